@@ -1,0 +1,42 @@
+// Internal entries of the run-time core: the exit point, run-time errors,
+// the frame heap set-up and the process entry.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// Thrown to return to the exit point in the process entry: the body's
+// work in progress is dropped and the shutdown (or a restart) follows.
+struct exit_request {
+  int32_t status;
+  bool restart;
+};
+
+// Returns to the exit point with the given status. Does not return.
+[[noreturn]] void exit_to(int32_t status);
+
+// Raises run-time error n (1 to 15). Returns only when the error is not
+// trapped; the caller then finishes with its own fallback result.
+void error(int32_t n);
+
+// Zero-terminated text, and CR LF, to standard output one byte per write.
+void text(const char* s);
+void crlf();
+
+// Writes the report of the pending run-time error (errnum) on device 0.
+void report_error();
+
+// Frame heap: size, and the reset done at every start and restart.
+inline constexpr uint32_t heap_size = 64u * 1024u * 1024u;
+void heap_reset();
+// Makes the region after the frame heap inaccessible (once per process).
+void heap_guard();
+
+// The SIGCHLD handler: reaps every finished child without blocking.
+void reapzombies(int);
+
+// The process entry: start-up, the body, shutdown. Returns the exit status.
+int run(int argc, char** argv, int32_t (*body)());
+
+}  // namespace rt

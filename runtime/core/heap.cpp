@@ -1,0 +1,63 @@
+// The frame heap: a 64 MiB region that works as a stack of frames with
+// variable-size blocks between them, followed by an inaccessible guard so
+// that procedure frames growing past the limit stop the process instead of
+// overwriting whatever lies beyond.
+#include <sys/mman.h>
+
+#include "core/core.h"
+#include "runtime.h"
+
+namespace {
+constexpr uint32_t guard_size = 64u * 1024u;
+}
+
+extern "C" {
+
+alignas(65536) uint8_t heaplo[rt::heap_size + guard_size];
+uint8_t* heapptr = heaplo;
+
+}  // extern "C"
+
+namespace rt {
+
+void heap_reset() {
+  heapptr = heaplo;
+  dseg.base0 = reinterpret_cast<int32_t*>(heaplo);
+  dseg.heaphi = heaplo + heap_size;
+}
+
+void heap_guard() { mprotect(heaplo + heap_size, guard_size, PROT_NONE); }
+
+}  // namespace rt
+
+extern "C" {
+
+void* intr3(int32_t count) {
+  uint8_t* p = heapptr;
+  // Offsets are computed in 64 bits so that no count can wrap the pointer.
+  uint64_t end = static_cast<uint64_t>(p - heaplo) + static_cast<uint32_t>(count) + 3u;
+  end &= ~uint64_t{3};
+  if (end >= static_cast<uint64_t>(dseg.heaphi - heaplo)) {
+    rt::error(2);
+    return nullptr;  // untrapped: nothing is reserved
+  }
+  heapptr = heaplo + end;
+  return p;
+}
+
+int32_t intr18() { return static_cast<int32_t>(dseg.heaphi - heapptr); }
+
+int32_t intr19() { return dseg.rerunf; }
+
+void* intr20() { return heapptr; }
+
+void intr21(void* mark) { heapptr = static_cast<uint8_t*>(mark); }
+
+void intr25(int32_t flag) { dseg.rerunf = flag; }
+
+void intr6() {
+  dseg.rerunf = -1;
+  throw rt::exit_request{0, true};
+}
+
+}  // extern "C"

@@ -1,0 +1,117 @@
+// The process entry: start-up, the application body and the shutdown.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "core/core.h"
+#include "core/terminal.h"
+#include "devices/devices.h"
+#include "graphics/graphics.h"
+#include "numbers/numbers.h"
+#include "platform/paths.h"
+#include "runtime.h"
+
+namespace rt {
+namespace {
+
+// The part of start-up that is repeated at every restart.
+void setint() {
+  dseg.hexdigits = 8;
+  ranint();
+  fullwind();
+  openi3();
+  openo3();
+}
+
+// Appends the command-line words, each followed by a blank, then CR.
+void command_line_to_device8() {
+  for (int32_t i = 1; i < dseg.argc; ++i) {
+    for (const char* p = dseg.argv[i]; *p; ++p) psout(static_cast<uint8_t>(*p));
+    psout(' ');
+  }
+  psout(13);
+}
+
+// Records the exit point and runs the body; every way back lands here.
+exit_request startvelk(int32_t (*body)()) {
+  dseg.stkptr = reinterpret_cast<void*>(&startvelk);
+  try {
+    return exit_request{body(), false};
+  } catch (const exit_request& request) {
+    return request;
+  }
+}
+
+// Start-up steps 11 to 13, repeated at every restart.
+exit_request start_application(int32_t (*body)()) {
+  try {
+    setint();
+    command_line_to_device8();
+  } catch (const exit_request& request) {
+    return request;
+  }
+  return startvelk(body);
+}
+
+// A shutdown step: a fatal error raised inside it ends only that step.
+template <typename Step>
+void shutdown_step(Step step) {
+  try {
+    step();
+  } catch (const exit_request&) {
+  }
+}
+
+bool mode_changed() {
+  return dseg.scrwidth != dseg.scrwidth0 || dseg.scrheight != dseg.scrheight0 ||
+         dseg.scrdepth != dseg.scrdepth0;
+}
+
+}  // namespace
+
+void reapzombies(int) {
+  int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
+}
+
+int run(int argc, char** argv, int32_t (*body)()) {
+  const termios saved = read_terminal();
+  setraw();
+  dseg.errnum = 0;
+  dseg.traps = -1;
+  setfbp();
+  intr85();
+  dseg.argc = argc;
+  dseg.argv = argv;
+  signal(SIGCHLD, reapzombies);
+  dseg.kdfd = open(keyboard_event_path(), O_RDONLY);
+  dseg.printfd = open(printer_path(), O_WRONLY);
+  openo5();
+  heap_guard();
+
+  exit_request result{};
+  do {
+    heap_reset();  // restart: the frame heap begins again at heaplo
+    result = start_application(body);
+  } while (result.restart);
+
+  const int32_t status = result.status;
+  shutdown_step([] { close5(); });
+  shutdown_step([] {
+    if (!mode_changed()) return;
+    if (!dseg.ctcflag) chin1();
+    intr45(3);
+  });
+  shutdown_step([] {
+    if (dseg.errnum != 0) report_error();
+  });
+  shutdown_step([] { nopage2(); });
+  write_terminal(saved);
+  return status;
+}
+
+}  // namespace rt

@@ -1,0 +1,47 @@
+// Internal entries of the device subsystem: the dispatch on the current
+// device, the number writers and the handlers that other subsystems call.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// Dispatch on nowdev through the device table.
+void openi();
+void openo();
+int32_t chin();
+void chout(int32_t ch);
+void close();
+
+// Number writers on the current device.
+void intout(int32_t n);
+void numout(uint32_t n);
+
+// Standard input and output, one byte at a time.
+void putcharnow(int32_t ch);
+int32_t readstd();
+int32_t bytes_waiting();
+
+// Devices 0 and 1: console and keyboard.
+void openi0();
+void openi1();
+int32_t chin0();
+int32_t chin1();
+void conout(int32_t ch);
+
+// Devices 2, 3, 5 and 8: printer, files, block printer, command line.
+void prout(int32_t ch);
+void openi3();
+void openo3();
+int32_t chin3();
+void chout3(int32_t ch);
+void close3();
+void openo5();
+void prout5(int32_t ch);
+void close5();
+void psopni();
+void psopno();
+int32_t psin();
+void psout(int32_t ch);
+
+}  // namespace rt

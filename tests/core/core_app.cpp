@@ -1,0 +1,89 @@
+// A test application for the process entry: argv[1] chooses what the body
+// does, and what it prints shows what the run-time let it see.
+#include <termios.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/core.h"
+#include "devices/devices.h"
+#include "runtime.h"
+
+namespace {
+
+void say(const std::string& s) { rt::text(s.c_str()); }
+
+bool is(const char* name) { return dseg.argc > 1 && std::strcmp(dseg.argv[1], name) == 0; }
+
+int32_t word_arg(int i) { return dseg.argc > i ? std::atoi(dseg.argv[i]) : 0; }
+
+// Recurses through procedure frames of level 1 until something stops it.
+int32_t deeper(int32_t n) {
+  rt::activation<1, 64> frame(n);
+  return frame[0] == 0 ? 0 : deeper(n + 1) + 1;
+}
+
+}  // namespace
+
+extern "C" int32_t progrm() {
+  if (is("return")) return word_arg(2);
+  if (is("exit")) intr16(word_arg(2));
+  if (is("fatal")) {
+    rt::error(word_arg(2));
+    say("not reached");
+    return 0;
+  }
+  if (is("untrapped")) {
+    intr17(0);
+    rt::error(3);
+    say("continued");
+    return 7;
+  }
+  if (is("mask")) {
+    intr17(-3);
+    rt::error(2);
+    say("after 2;");
+    rt::error(3);
+    say("after 3");
+    return 0;
+  }
+  if (is("collected")) {
+    intr17(0);
+    rt::error(1);
+    say(intr22() == 1 && intr22() == 0 ? "collected" : "wrong");
+    return 0;
+  }
+  if (is("restart")) {
+    // The first word of the level-0 frame survives the restart.
+    int32_t* globals = dseg.base0;
+    if (intr19() == 0) {
+      globals[0] = 41;
+      intr20();
+      intr3(100);
+      intr6();
+    }
+    say("restarted " + std::to_string(globals[0] + 1) + " " + std::to_string(intr19()) +
+        " free " + std::to_string(intr18()));
+    return 0;
+  }
+  if (is("overrun")) {
+    // Leave a little room, then let procedure frames grow past heaphi.
+    intr3(intr18() - 4096);
+    deeper(1);
+    say("not reached");
+    return 0;
+  }
+  if (is("terminal")) {
+    // Shows the input mode the body runs in, then echoes one key's code.
+    termios t{};
+    tcgetattr(0, &t);
+    bool raw = !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && !(t.c_iflag & (ICRNL | IXON)) &&
+               t.c_oflag == (OPOST | ONLCR) && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+    say(raw ? "raw;" : "cooked;");
+    say("key " + std::to_string(rt::readstd()) + ";");
+    return 0;
+  }
+  say("unknown scenario");
+  return 99;
+}

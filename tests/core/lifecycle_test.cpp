@@ -1,0 +1,82 @@
+// The whole process: exit statuses, the error report, restart and the
+// terminal settings before and after, under a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "harness/pty_app.h"
+
+using rt_test::pty_app;
+
+namespace {
+
+struct run_case {
+  std::vector<std::string> args;
+  int status;
+  const char* output;  // expected somewhere in the output; "" for none
+};
+
+rt_test::ending run(pty_app& app) { return app.wait_exit(); }
+
+}  // namespace
+
+TEST(Lifecycle, ExitStatusesAndReports) {
+  // The terminal turns each line feed into CR LF, so the report's CR LF
+  // arrives as CR CR LF.
+  const run_case cases[] = {
+      {{"return", "0"}, 0, ""},
+      {{"return", "17"}, 17, ""},
+      {{"exit", "5"}, 5, ""},
+      {{"exit", "300"}, 44, ""},
+      {{"fatal", "1"}, 1, "\a\r\r\nRUN-TIME ERROR 1: DIV BY 0\r\r\n"},
+      {{"fatal", "2"}, 2, "\a\r\r\nRUN-TIME ERROR 2: OUT OF MEMORY\r\r\n"},
+      {{"fatal", "14"}, 14, "RUN-TIME ERROR 14: ATAN2(0.0,0.0)\r\r\n"},
+      {{"untrapped"}, 7, "continued\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
+      {{"mask"}, 3, "after 2;\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
+      {{"collected"}, 0, "collected"},
+  };
+  for (const auto& c : cases) {
+    pty_app app(rt_test::app_path("core_app"), c.args);
+    auto end = run(app);
+    SCOPED_TRACE(c.args[0]);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, c.status);
+    EXPECT_NE(app.output().find(c.output), std::string::npos) << app.output();
+    EXPECT_EQ(app.output().find("not reached"), std::string::npos);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  }
+}
+
+TEST(Lifecycle, NoReportWithoutAnError) {
+  pty_app app(rt_test::app_path("core_app"), {"exit", "5"});
+  run(app);
+  EXPECT_EQ(app.output().find("RUN-TIME ERROR"), std::string::npos);
+}
+
+TEST(Lifecycle, RestartKeepsLevelZeroVariablesAndResetsTheHeap) {
+  pty_app app(rt_test::app_path("core_app"), {"restart"});
+  auto end = run(app);
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_NE(app.output().find("restarted 42 -1 free 67108864"), std::string::npos)
+      << app.output();
+}
+
+TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
+  pty_app app(rt_test::app_path("core_app"), {"overrun"});
+  auto end = run(app);
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGSEGV);
+  EXPECT_EQ(app.output().find("not reached"), std::string::npos);
+}
+
+TEST(Lifecycle, RawInputDuringTheRunAndRestoredAfter) {
+  pty_app app(rt_test::app_path("core_app"), {"terminal"});
+  ASSERT_TRUE(app.wait_for("raw;")) << app.output();
+  app.send("\r");  // Enter arrives as 13, untranslated
+  auto end = run(app);
+  ASSERT_TRUE(end.exited);
+  EXPECT_NE(app.output().find("key 13;"), std::string::npos) << app.output();
+  termios after = app.terminal();
+  EXPECT_TRUE(rt_test::same_terminal(after, app.initial_terminal()));
+  EXPECT_TRUE(after.c_lflag & ICANON);
+}
