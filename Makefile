@@ -1,11 +1,16 @@
-# make test   builds and runs every test: native, then 32-bit ARM under qemu-arm
+# make test   builds and runs every test: native, native under AddressSanitizer
+#             and UndefinedBehaviorSanitizer, then 32-bit ARM under qemu-arm
 # make demo   builds and runs the Multiprocessing Demo
 # make bench  runs the benchmarks and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 ARM := build/arm
+SANITIZE := build/sanitize
+# A guard-region overrun must die of its signal, not be caught by the sanitizer.
+SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps native arm test test-native test-arm demo bench format clean
+.PHONY: all deps native arm sanitize test test-native test-arm test-sanitize demo bench format clean
 
 all: native
 
@@ -21,13 +26,20 @@ arm: deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm-linux-gnueabihf.cmake
 	cmake --build $(ARM) -j $(JOBS)
 
+sanitize: deps
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DRT_SANITIZE=ON
+	cmake --build $(SANITIZE) -j $(JOBS)
+
+test-sanitize: sanitize
+	cd $(SANITIZE) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
 test-native: native
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-arm: arm
 	cd $(ARM) && ctest --output-on-failure -j $(JOBS)
 
-test: test-native test-arm
+test: test-native test-sanitize test-arm
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

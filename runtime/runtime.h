@@ -21,7 +21,7 @@ void intr17(int32_t mask);                 // traps := mask
 int32_t intr22();                          // pending error number, cleared
 
 // ---- Frame heap, arrays and run control -----------------------------------
-extern uint8_t heaplo[];   // the 64 MiB frame heap
+extern uint8_t* heaplo;    // the 64 MiB frame heap
 extern uint8_t* heapptr;   // the frame-heap pointer: first free byte
 void* intr3(int32_t count);  // reserve count bytes (rounded up to 4)
 [[noreturn]] void intr6();   // restart the application body

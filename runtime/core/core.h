@@ -27,11 +27,10 @@ void crlf();
 // Writes the report of the pending run-time error (errnum) on device 0.
 void report_error();
 
-// Frame heap: size, and the reset done at every start and restart.
+// Frame heap: size, and the reset done at every start and restart (the
+// first one maps the heap and its guard).
 inline constexpr uint32_t heap_size = 64u * 1024u * 1024u;
 void heap_reset();
-// Makes the region after the frame heap inaccessible (once per process).
-void heap_guard();
 
 // The SIGCHLD handler: reaps every finished child without blocking.
 void reapzombies(int);

@@ -3,6 +3,7 @@
 // that procedure frames growing past the limit stop the process instead of
 // overwriting whatever lies beyond.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/core.h"
 #include "runtime.h"
@@ -13,20 +14,29 @@ constexpr uint32_t guard_size = 64u * 1024u;
 
 extern "C" {
 
-alignas(65536) uint8_t heaplo[rt::heap_size + guard_size];
-uint8_t* heapptr = heaplo;
+uint8_t* heaplo;
+uint8_t* heapptr;
 
 }  // extern "C"
 
 namespace rt {
 
 void heap_reset() {
+  if (!heaplo) {
+    // Anonymous memory starts zeroed; the guard after it is never accessible.
+    void* region = mmap(nullptr, heap_size + guard_size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) {
+      text("Cannot map the frame heap.\r\n");
+      _exit(2);
+    }
+    heaplo = static_cast<uint8_t*>(region);
+    mprotect(heaplo + heap_size, guard_size, PROT_NONE);
+  }
   heapptr = heaplo;
   dseg.base0 = reinterpret_cast<int32_t*>(heaplo);
   dseg.heaphi = heaplo + heap_size;
 }
-
-void heap_guard() { mprotect(heaplo + heap_size, guard_size, PROT_NONE); }
 
 }  // namespace rt
 

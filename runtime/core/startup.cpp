@@ -91,7 +91,6 @@ int run(int argc, char** argv, int32_t (*body)()) {
   dseg.kdfd = open(keyboard_event_path(), O_RDONLY);
   dseg.printfd = open(printer_path(), O_WRONLY);
   openo5();
-  heap_guard();
 
   exit_request result{};
   do {

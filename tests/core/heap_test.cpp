@@ -116,7 +116,8 @@ TEST_F(Heap, ArrayTooLargeForTheHeapLeavesItUsable) {
   EXPECT_EQ(dseg.errnum, 2);
   EXPECT_EQ(top(), before);
   EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(rt::mkarray(0x7FFFFFFF, 1, 8, &slot), nullptr);  // size beyond 32 bits
+  rt_realref reals{};
+  EXPECT_EQ(rt::mkarray(0x7FFFFFFF, 1, 8, &reals), nullptr);  // size beyond 32 bits
   EXPECT_NE(rt::mkarray(10, 1, 4, &slot), nullptr);
 }
 
