@@ -21,8 +21,8 @@ void intr17(int32_t mask);                 // traps := mask
 int32_t intr22();                          // pending error number, cleared
 
 // ---- Frame heap, arrays and run control -----------------------------------
-extern uint8_t* heaplo;    // the 64 MiB frame heap
-extern uint8_t* heapptr;   // the frame-heap pointer: first free byte
+extern uint8_t* heaplo;      // the 64 MiB frame heap
+extern uint8_t* heapptr;     // the frame-heap pointer: first free byte
 void* intr3(int32_t count);  // reserve count bytes (rounded up to 4)
 [[noreturn]] void intr6();   // restart the application body
 int32_t intr18();            // free bytes left in the frame heap
@@ -42,8 +42,8 @@ int32_t intr4(int32_t x);                          // swap bytes in halves
 int32_t intr5(int32_t x);                          // sign-extend low byte
 
 // ---- Random numbers --------------------------------------------------------
-int32_t intr1(int32_t n);    // 0 .. |n|-1; 0 resets the generator
-int32_t intr79(int32_t v);   // seed := v (0 stored as 0x40000000)
+int32_t intr1(int32_t n);   // 0 .. |n|-1; 0 resets the generator
+int32_t intr79(int32_t v);  // seed := v (0 stored as 0x40000000)
 
 // ---- Reals -----------------------------------------------------------------
 // A reference to reals: the block's address, then the word 0x3FF00000.
@@ -51,46 +51,46 @@ struct rt_realref {
   double* block;
   intptr_t tag;
 };
-rt_realref intr46(int32_t n);          // reserve n reals on the frame heap
-double intr47(int32_t device);         // read a real as text
-void intr48(int32_t device, double x); // write a real as text
+rt_realref intr46(int32_t n);           // reserve n reals on the frame heap
+double intr47(int32_t device);          // read a real as text
+void intr48(int32_t device, double x);  // write a real as text
 double intr49(int32_t i);
-int32_t intr50(double x);              // round to nearest, ties to even
+int32_t intr50(double x);  // round to nearest, ties to even
 double intr51(double x);
 void intr52(int32_t form1, int32_t form2);
-double intr53(double x);               // square root
-double intr54(double x);               // log
-double intr55(double x);               // exp
-double intr56(double x);               // sin
-double intr57(double y, double x);     // atan2
-double intr58(double a, double b);     // fmod
-double intr59(double x);               // log10
-double intr60(double x);               // cos
-double intr61(double x);               // tan
-double intr62(double x);               // asin
-double intr63(double x);               // acos
-double intr64(double x);               // floor
-double intr65(double x);               // ceil
-double intr66(double a, double b);     // pow
+double intr53(double x);            // square root
+double intr54(double x);            // log
+double intr55(double x);            // exp
+double intr56(double x);            // sin
+double intr57(double y, double x);  // atan2
+double intr58(double a, double b);  // fmod
+double intr59(double x);            // log10
+double intr60(double x);            // cos
+double intr61(double x);            // tan
+double intr62(double x);            // asin
+double intr63(double x);            // acos
+double intr64(double x);            // floor
+double intr65(double x);            // ceil
+double intr66(double a, double b);  // pow
 
 // ---- Devices: characters, strings, numbers ---------------------------------
-int32_t intr7(int32_t device);                      // read a character
-void intr8(int32_t device, int32_t ch);             // write a character
-void intr9(int32_t device);                         // write 13, 10
-int32_t intr10(int32_t device);                     // read a decimal integer
-void intr11(int32_t device, int32_t n);             // write a decimal integer
-void intr12(int32_t device, const char* s);         // high-bit-terminated
-void intr12a(int32_t device, const char* s);        // zero-terminated
-void intr255(int32_t device, const char* s);        // same as intr12a
-void intr12b(const char* s);                        // zero-terminated, nowdev
-void intr13(int32_t device);                        // open for input
-void intr14(int32_t device);                        // open for output
-void intr15(int32_t device);                        // close
-int32_t intr26(int32_t device);                     // read hexadecimal
-void intr27(int32_t device, int32_t n);             // write hexadecimal
-void intr71(int32_t device, const char* s);         // zero-or-160-terminated
-void intr83();                                      // push back lastch
-void intr104(int32_t count);                        // hexdigits
+int32_t intr7(int32_t device);                // read a character
+void intr8(int32_t device, int32_t ch);       // write a character
+void intr9(int32_t device);                   // write 13, 10
+int32_t intr10(int32_t device);               // read a decimal integer
+void intr11(int32_t device, int32_t n);       // write a decimal integer
+void intr12(int32_t device, const char* s);   // high-bit-terminated
+void intr12a(int32_t device, const char* s);  // zero-terminated
+void intr255(int32_t device, const char* s);  // same as intr12a
+void intr12b(const char* s);                  // zero-terminated, nowdev
+void intr13(int32_t device);                  // open for input
+void intr14(int32_t device);                  // open for output
+void intr15(int32_t device);                  // close
+int32_t intr26(int32_t device);               // read hexadecimal
+void intr27(int32_t device, int32_t n);       // write hexadecimal
+void intr71(int32_t device, const char* s);   // zero-or-160-terminated
+void intr83();                                // push back lastch
+void intr104(int32_t count);                  // hexdigits
 
 // ---- Console and keyboard ---------------------------------------------------
 void intr23(int32_t column, int32_t row);  // place the terminal cursor
@@ -103,9 +103,9 @@ int32_t intr93();                          // keyboard state word
 int32_t intr96(int32_t ch);                // stuff a character into input
 
 // ---- Printer, files, command line ------------------------------------------
-void intr24(int32_t handle, int32_t letter);  // attach a handle to device 3
+void intr24(int32_t handle, int32_t letter);     // attach a handle to device 3
 int32_t intr29(const char* name, int32_t mode);  // open a file; -1 on failure
-void intr32(int32_t handle);                  // close the current device
+void intr32(int32_t handle);                     // close the current device
 
 // ---- Video modes, framebuffer, palette -------------------------------------
 void intr45(int32_t mode);
@@ -113,9 +113,9 @@ void intr84(int32_t width, int32_t height, int32_t depth);
 void intr69(int32_t attribute);
 int32_t intr80(int32_t index);
 void intr90(int32_t index, int32_t red, int32_t green, int32_t blue);
-int32_t* intr97();            // the screen block, from scrwidth on
-int32_t intr98();             // wait for vertical blanking
-int32_t intr99(int32_t page); // show page 0 or 1
+int32_t* intr97();             // the screen block, from scrwidth on
+int32_t intr98();              // wait for vertical blanking
+int32_t intr99(int32_t page);  // show page 0 or 1
 
 // ---- Pixels, lines, fills, memory blocks -----------------------------------
 void intr40();
@@ -123,38 +123,36 @@ void intr41(int32_t x, int32_t y, int32_t colour);
 void intr42(int32_t x, int32_t y, int32_t colour);
 void intr43(int32_t x, int32_t y);
 int32_t intr44(int32_t x, int32_t y);
-void intr81(int32_t x, int32_t y, int32_t width, int32_t height,
-            const void* source, int32_t ignored);
+void intr81(int32_t x, int32_t y, int32_t width, int32_t height, const void* source,
+            int32_t ignored);
 void intr100(void* destination, const void* source, int32_t count);
 void intr101(void* address, int32_t value, int32_t count);
 
 // ---- Text on the graphic screen --------------------------------------------
-void intr70(int32_t left, int32_t top, int32_t right, int32_t bottom,
-            int32_t mode, int32_t clear);
-void intr72(int32_t column0, int32_t line0, int32_t column1, int32_t line1,
-            int32_t attribute);
+void intr70(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, int32_t clear);
+void intr72(int32_t column0, int32_t line0, int32_t column1, int32_t line1, int32_t attribute);
 const uint8_t* intr91(int32_t font);
 void intr92(int32_t height, const uint8_t* font);
 
 // ---- Mouse pointer and mouse input ------------------------------------------
 void intr77(int32_t show);
 void intr78();
-int32_t intr85();        // open the mouse; -1 on success, 0 on failure
-int32_t* intr86();       // &micex: micex, micey, micebut
-int32_t* intr87();       // &mickdx: mickdx, mickdy
+int32_t intr85();   // open the mouse; -1 on success, 0 on failure
+int32_t* intr86();  // &micex: micex, micey, micebut
+int32_t* intr87();  // &mickdx: mickdx, mickdy
 
 // ---- Processes, shared memory, locks ----------------------------------------
-int32_t intr105(int32_t n);     // fork n numbered children
-void intr106(int32_t k);        // end with status k, or wait for all children
-void* intr107(int32_t size);    // shared block, 0 on failure
-void intr108(int32_t* lock);    // take a spin lock
-void intr109(int32_t* lock);    // release it
+int32_t intr105(int32_t n);   // fork n numbered children
+void intr106(int32_t k);      // end with status k, or wait for all children
+void* intr107(int32_t size);  // shared block, 0 on failure
+void intr108(int32_t* lock);  // take a spin lock
+void intr109(int32_t* lock);  // release it
 
 // ---- Time and delays ---------------------------------------------------------
 void intr39(int32_t unused1, int32_t duration, int32_t unused2);
-int32_t intr82();               // microsecond clock, wraps
+int32_t intr82();  // microsecond clock, wraps
 void intr94(int32_t microseconds);
-uint8_t* intr95();              // the date record dtime
+uint8_t* intr95();  // the date record dtime
 
 // ---- Sound and memory ---------------------------------------------------------
 void intr103(const char* name);

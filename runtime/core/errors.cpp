@@ -9,11 +9,9 @@ namespace rt {
 namespace {
 
 constexpr const char* errmsg[15] = {
-    ": DIV BY 0",      ": OUT OF MEMORY", ": I/O",
-    ": BAD OPCODE",    ": BAD INTRINSIC", ": DIV BY 0.0",
-    ": OVERFLOW",      ": UNDERFLOW",     ": FIX OVERFLOW",
-    ": SQRT < 0.0",    ": LOG <= 0.0",    ": EXP OVERFLOW",
-    ": OVERFLOW",      ": ATAN2(0.0,0.0)", ": VIDEO MODE",
+    ": DIV BY 0",   ": OUT OF MEMORY", ": I/O",       ": BAD OPCODE",     ": BAD INTRINSIC",
+    ": DIV BY 0.0", ": OVERFLOW",      ": UNDERFLOW", ": FIX OVERFLOW",   ": SQRT < 0.0",
+    ": LOG <= 0.0", ": EXP OVERFLOW",  ": OVERFLOW",  ": ATAN2(0.0,0.0)", ": VIDEO MODE",
 };
 
 constexpr char report_header[] = "\a\r\nRUN-TIME ERROR ";

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/core.h"
+#include "core/fatal_signals.h"
 #include "core/terminal.h"
 #include "devices/devices.h"
 #include "graphics/graphics.h"
@@ -80,6 +81,7 @@ void reapzombies(int) {
 
 int run(int argc, char** argv, int32_t (*body)()) {
   const termios saved = read_terminal();
+  install_fatal_handlers(saved);
   setraw();
   dseg.errnum = 0;
   dseg.traps = -1;

@@ -14,8 +14,8 @@ void write_terminal(const termios& settings) { ioctl(0, TCSETSF, &settings); }
 
 void setraw() {
   termios t = read_terminal();
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR |
-                                      IGNCR | ICRNL | IXON);
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | IGNCR |
+                                      ICRNL | IXON);
   t.c_oflag = OPOST | ONLCR;
   t.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
   t.c_cc[VMIN] = 1;

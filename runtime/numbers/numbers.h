@@ -20,7 +20,7 @@ sdiv_result sdiv(int32_t dividend, int32_t divisor);  // also sets remain
 
 int32_t ranint();  // seed from the microsecond clock
 
-double flin();          // read a real from the current device
-void flout(double x);   // write a real to the current device
+double flin();         // read a real from the current device
+void flout(double x);  // write a real to the current device
 
 }  // namespace rt

@@ -63,8 +63,8 @@ extern "C" int32_t progrm() {
       intr3(100);
       intr6();
     }
-    say("restarted " + std::to_string(globals[0] + 1) + " " + std::to_string(intr19()) +
-        " free " + std::to_string(intr18()));
+    say("restarted " + std::to_string(globals[0] + 1) + " " + std::to_string(intr19()) + " free " +
+        std::to_string(intr18()));
     return 0;
   }
   if (is("overrun")) {

@@ -55,7 +55,7 @@ TEST_F(Heap, ReservationReachingTheLimitIsOutOfMemory) {
   EXPECT_EQ(dseg.errnum, 2);
   intr17(0);
   uint8_t* before = top();
-  EXPECT_EQ(intr3(8), nullptr);  // untrapped: nothing reserved
+  EXPECT_EQ(intr3(8), nullptr);   // untrapped: nothing reserved
   EXPECT_EQ(intr3(-1), nullptr);  // a count is unsigned: never moves down
   EXPECT_EQ(top(), before);
   EXPECT_NE(intr3(4), nullptr);  // the last word below heaphi is still free
@@ -104,8 +104,7 @@ TEST_F(Heap, RealArraysCarryTheTagWord) {
   rt::mkarray(2, 3, 2, 8, &rows);
   auto* vector = reinterpret_cast<rt_realref*>(start2);
   EXPECT_EQ(vector[1].tag, 0x3FF00000);
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(vector[1].block),
-            start2 + 2 * sizeof(rt_realref) + 24);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(vector[1].block), start2 + 2 * sizeof(rt_realref) + 24);
 }
 
 TEST_F(Heap, ArrayTooLargeForTheHeapLeavesItUsable) {

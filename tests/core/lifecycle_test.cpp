@@ -57,8 +57,7 @@ TEST(Lifecycle, RestartKeepsLevelZeroVariablesAndResetsTheHeap) {
   auto end = run(app);
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_NE(app.output().find("restarted 42 -1 free 67108864"), std::string::npos)
-      << app.output();
+  EXPECT_NE(app.output().find("restarted 42 -1 free 67108864"), std::string::npos) << app.output();
 }
 
 TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
@@ -67,6 +66,21 @@ TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
   EXPECT_FALSE(end.exited);
   EXPECT_EQ(end.signal, SIGSEGV);
   EXPECT_EQ(app.output().find("not reached"), std::string::npos);
+  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+}
+
+TEST(Lifecycle, FatalSignalsRestoreTheTerminalAndKeepTheirCause) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
+    SCOPED_TRACE(sig);
+    pty_app app(rt_test::app_path("core_app"), {"terminal"});
+    ASSERT_TRUE(app.wait_for("raw;")) << app.output();
+    EXPECT_FALSE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+    kill(app.pid(), sig);
+    auto end = run(app);
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, sig);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  }
 }
 
 TEST(Lifecycle, RawInputDuringTheRunAndRestoredAfter) {
