@@ -36,8 +36,14 @@ test-sanitize: sanitize
 test-native: native
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
+# On an armhf machine the native build already is the target build.
+ifeq ($(shell dpkg --print-architecture 2>/dev/null),armhf)
+test-arm:
+	@echo "test-arm: this machine is armhf; the native tests ran on the target"
+else
 test-arm: arm
 	cd $(ARM) && ctest --output-on-failure -j $(JOBS)
+endif
 
 test: test-native test-sanitize test-arm
 

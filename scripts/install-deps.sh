@@ -2,8 +2,13 @@
 # Installs what the build and the tests need on Debian or Raspberry Pi OS.
 # As root it uses apt-get; otherwise it names the packages to install.
 set -e
-packages="cmake make g++ googletest libbenchmark-dev g++-arm-linux-gnueabihf qemu-user
-  clang libclang-rt-14-dev libpng-dev libsdl2-dev console-data"
+packages="cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev libpng-dev
+  libsdl2-dev console-data"
+# The 32-bit ARM build: a cross compiler and user-mode emulation, except on
+# an armhf machine, whose own compiler builds for the target.
+if [ "$(dpkg --print-architecture 2>/dev/null)" != "armhf" ]; then
+  packages="$packages g++-arm-linux-gnueabihf qemu-user"
+fi
 need=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
