@@ -1,0 +1,39 @@
+// Numbered processes: the parent forks n children and later waits for them;
+// each child ends with its own number as its exit status.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "core/core.h"
+#include "runtime.h"
+
+extern "C" {
+
+// Children are numbered n down to 1 in the order they are made; only the
+// parent forks, so each child leaves with the count at its creation. A count
+// below 1 makes no child: the caller stays alone as process 0.
+int32_t intr105(int32_t n) {
+  for (int32_t counter = n; counter > 0; --counter) {
+    const pid_t pid = fork();
+    if (pid == 0) return counter;
+    if (pid < 0) {
+      rt::text("Fork error.");
+      return -1;  // children made so far keep running with their numbers
+    }
+  }
+  return 0;
+}
+
+void intr106(int32_t k) {
+  // A process leaving here skips the shutdown: the terminal and the screen
+  // belong to the parent, which restores them when it ends.
+  if (k != 0) std::exit(k);
+  // wait fails with ECHILD once no child remains, also when the SIGCHLD
+  // handler collected some first; a wait interrupted by the handler goes on.
+  while (wait(nullptr) > 0 || errno == EINTR) {
+  }
+}
+
+}  // extern "C"
