@@ -7,7 +7,7 @@
 
 namespace {
 
-// A negative size widens to more than half the address space, which the
+// A negative size stands for half the address space or more, which the
 // allocator refuses on every target. A size of 0 still asks for a block of
 // its own, so that a result of no block always means out of memory.
 size_t request(int32_t size) { return size == 0 ? 1 : static_cast<size_t>(size); }

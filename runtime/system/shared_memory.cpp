@@ -8,8 +8,8 @@
 #include "runtime.h"
 
 extern "C" void* intr107(int32_t size) {
-  // A negative size widens to a length beyond the address space, which
-  // the mapping refuses like a size of 0.
+  // A negative size stands for 2 GiB or more on the 32-bit target and
+  // widens past the address space on a 64-bit host.
   void* block = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) {

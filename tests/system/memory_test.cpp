@@ -33,7 +33,7 @@ bool filled(const void* block, int count) {
   return true;
 }
 
-// Sizes no allocator can give: beyond half the address space.
+// Sizes no allocator can give: half the address space or more.
 constexpr int32_t impossible[] = {-1, INT32_MIN};
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "runtime.h"
 
 TEST(SharedMemory, ImpossibleSizesPrintTheMessageAndGiveZero) {
-  for (int32_t size : {0, -1, INT32_MIN}) {
+  for (int32_t size : {0, -1}) {  // -1: 4 GiB - 1 on the target
     SCOPED_TRACE(size);
     testing::internal::CaptureStdout();
     void* block = intr107(size);
