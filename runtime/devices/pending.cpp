@@ -8,7 +8,6 @@ void openi3() {}
 void openo3() {}
 void psout(int32_t) {}
 void close5() {}
-int32_t chin1() { return readstd(); }
 void intout(int32_t n) {
   uint32_t u = static_cast<uint32_t>(n);
   if (n < 0) {
