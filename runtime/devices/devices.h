@@ -28,6 +28,13 @@ void openi1();
 int32_t chin0();
 int32_t chin1();
 void conout(int32_t ch);
+// Scan codes of special keys: row r stands for scan code r + 16 and holds
+// the bytes the key sends after Esc, first byte highest; 0 for no key.
+inline constexpr int32_t first_scancode = 16;
+extern const int32_t scntbl[76];
+// The scan code of the bytes waiting after an Esc (all of them are read);
+// 0 when no row matches.
+int32_t getscan();
 
 // Devices 2, 3, 5 and 8: printer, files, block printer, command line.
 void prout(int32_t ch);

@@ -5,3 +5,6 @@
 namespace rt {
 int32_t ranint() { return dseg.seed; }
 }  // namespace rt
+
+// PLACEHOLDER for the time intrinsics: the console's bell waits with intr39.
+extern "C" void intr39(int32_t, int32_t, int32_t) {}

@@ -1,0 +1,23 @@
+// The keyboard as the system reports it: the keys held down on the input
+// event device and the lock flags of the terminal. Each reader is a pointer
+// so that a test can put a keyboard of its own in place of the device.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// Copies the bitmap of held keys (codes 0 to 127, code k in bit k mod 8 of
+// byte k div 8) of the event device fd into keys; false, and keys left
+// alone, when the request fails.
+extern bool (*read_held_keys)(int32_t fd, uint8_t (&keys)[16]);
+
+// Reads the keyboard flags of the terminal on standard input (bit 0 Scroll
+// Lock, bit 1 Num Lock, bit 2 Caps Lock); false when the request fails.
+extern bool (*read_keyboard_flags)(uint8_t& flags);
+
+// The readers that ask the system; the pointers start out at these.
+bool system_held_keys(int32_t fd, uint8_t (&keys)[16]);
+bool system_keyboard_flags(uint8_t& flags);
+
+}  // namespace rt
