@@ -23,4 +23,12 @@ void intout(int32_t n) {
   } while (u);
   while (k) putcharnow(digits[--k]);
 }
+// PLACEHOLDER: dispatch and device 8, needed by the real-number text forms.
+int32_t chin() { return 26; }
+void chout(int32_t) {}
+void psopno() {}
+int32_t psin() { return 26; }
 }  // namespace rt
+
+// PLACEHOLDER: needed by the real-number text forms.
+extern "C" void intr12b(const char*) {}
