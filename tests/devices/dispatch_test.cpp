@@ -63,6 +63,12 @@ constexpr check_case checks[] = {
     {op::close, INT32_MIN + 8, false},
     {op::openi, 8, true},
     {op::close, 8, true},
+    // 262 is device 6 with font selector 1.
+    {op::openo, 262, true},
+    {op::chout, 262, true},
+    {op::openi, 262, false},
+    {op::chin, 262, false},
+    {op::close, 262, false},
 };
 
 }  // namespace
