@@ -9,6 +9,7 @@ void openo3() {}
 void psout(int32_t) {}
 void close5() {}
 int32_t chin1() { return readstd(); }
+void openi1() {}  // PLACEHOLDER: device 6 opens for input as device 1 does
 void intout(int32_t n) {
   uint32_t u = static_cast<uint32_t>(n);
   if (n < 0) {
