@@ -75,10 +75,10 @@ def read_psf(path):
     return height, glyphs, table
 
 
-def parse_source(spec):
-    path, ranges = spec, None
-    if ":" in spec:
-        path, text = spec.split(":", 1)
+def parse_source(argument):
+    path, ranges = argument, None
+    if ":" in argument:
+        path, text = argument.split(":", 1)
         ranges = []
         for part in text.split(","):
             lo, _, hi = part.partition("-")
@@ -114,8 +114,8 @@ def main():
         sys.exit(__doc__)
     name, height, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     sources = []
-    for spec in sys.argv[4:]:
-        path, codepage, ranges = parse_source(spec)
+    for argument in sys.argv[4:]:
+        path, codepage, ranges = parse_source(argument)
         font = read_psf(path)
         if font[0] != height:
             sys.exit(f"{path}: glyphs are {font[0]} rows high, not {height}")
