@@ -3,6 +3,7 @@
 
 #include "core/core.h"
 #include "devices/devices.h"
+#include "graphics/graphics.h"
 #include "runtime.h"
 
 namespace rt {
@@ -16,8 +17,7 @@ struct device_row {
   open_handler close;
 };
 
-// One row per device. Device 6 (text on the graphic screen) does nothing
-// until the graphic text handlers take its place.
+// One row per device.
 constexpr device_row rows[device_count] = {
     /* 0 console  */ {openi0, dumio, chin0, conout, dumio},
     /* 1 keyboard */ {openi1, dumio, chin1, conout, dumio},
@@ -25,7 +25,7 @@ constexpr device_row rows[device_count] = {
     /* 3 file     */ {openi3, openo3, chin3, chout3, close3},
     /* 4 none     */ {dumio, dumio, dumio, dumio, dumio},
     /* 5 blocks   */ {dumio, openo5, dumio, prout5, close5},
-    /* 6 screen   */ {dumio, dumio, dumio, dumio, dumio},
+    /* 6 screen   */ {openi6, openo6, chin6, chout6, dumio},
     /* 7 none     */ {dumio, dumio, dumio, dumio, dumio},
     /* 8 ring     */ {psopni, psopno, psin, psout, dumio},
 };

@@ -23,3 +23,13 @@ int32_t chin6();
 void chout6(int32_t ch);
 
 }  // namespace rt
+
+namespace rt {
+
+// The mouse pointer: save what lies under it, draw it, write the saved
+// pixels back. All three work at (mousex, mousey).
+void savembg();
+void showmptr();
+void restmbg();
+
+}  // namespace rt

@@ -3,13 +3,25 @@
 #include "runtime.h"
 
 extern "C" {
-const uint8_t font16[256 * 16] = {};
-const uint8_t font14[256 * 14] = {};
-const uint8_t font8[256 * 8] = {};
 void intr45(int32_t) {}
+// PLACEHOLDER: one byte per pixel, enough for the text device's tests.
+void intr41(int32_t x, int32_t y, int32_t colour) {
+  dseg.penx = x;
+  dseg.peny = y;
+  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(dseg.scrwidth) ||
+      static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) || !dseg.framebuf)
+    return;
+  dseg.framebuf[y * dseg.scrwidth + x] = static_cast<uint8_t>(colour);
+}
+// PLACEHOLDER: one byte per pixel.
+int32_t intr44(int32_t x, int32_t y) {
+  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(dseg.scrwidth) ||
+      static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) || !dseg.framebuf)
+    return 0;
+  return dseg.framebuf[y * dseg.scrwidth + x];
+}
 }
 namespace rt {
 void setfbp() {}
 void nopage2() {}
-void fullwind() {}
 }  // namespace rt
