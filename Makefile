@@ -5,6 +5,7 @@
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 ARM := build/arm
+BENCH := build/bench
 SANITIZE := build/sanitize
 # A guard-region overrun must die of its signal, not be caught by the sanitizer.
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
@@ -46,6 +47,15 @@ test-arm: arm
 endif
 
 test: test-native test-sanitize test-arm
+
+bench: deps
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH) -j $(JOBS) --target benchmarks
+	rm -rf $(BENCH)/results && mkdir -p $(BENCH)/results
+	for b in $(BENCH)/bench/*_bench; do \
+	  $$b --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	done
+	python3 scripts/bench-report.py $(BENCH)/results bench docs/performance.md
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

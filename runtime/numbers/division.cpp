@@ -12,20 +12,25 @@ namespace rt {
 namespace {
 
 // One restoring step at shift k: take the divisor shifted by k out of the
-// running remainder if it fits, and record the quotient bit. The caller
-// guarantees that divisor << k loses no bits.
+// running remainder if it fits, and shift the quotient bit in. The caller
+// guarantees that divisor << k loses no bits. Written as a select so that
+// the compiler emits a conditional move: two cycles per step, no branch.
 #define RT_DIV_STEP(k)                    \
   case k: {                               \
     const uint32_t part = divisor << (k); \
-    const uint32_t fits = rem >= part;    \
-    rem -= part & (0u - fits);            \
-    quot |= fits << (k);                  \
+    const bool fits = rem >= part;        \
+    rem = fits ? rem - part : rem;        \
+    quot = quot + quot + fits;            \
   }                                       \
     [[fallthrough]];
 
-udiv_result shift_subtract(uint32_t dividend, uint32_t divisor) {
+[[gnu::always_inline]] inline udiv_result shift_subtract(uint32_t dividend, uint32_t divisor) {
   // dividend > divisor here, so the shift is 0 to 31.
   const int s = std::countl_zero(divisor) - std::countl_zero(dividend);
+  // Operands of the same length take only the step at shift 0, which then
+  // always fits. Most general-case divisions are of this kind; settling
+  // them here spares them the hard-to-predict table jump.
+  if (s == 0) return {1, dividend - divisor};
   uint32_t rem = dividend;
   uint32_t quot = 0;
   switch (s) {

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the performance report from Google Benchmark JSON results.
+
+Usage: bench-report.py RESULTS_DIR TARGETS_DIR OUTPUT.md
+
+RESULTS_DIR holds one <suite>_bench.json per benchmark executable;
+TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md).
+"""
+import json
+import os
+import sys
+
+TIME_TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load_runs(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        # With repetitions the median stands for the row.
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") != "median":
+                continue
+        elif name in runs:
+            continue
+        runs[name] = b
+    return data.get("context", {}), runs
+
+
+def ns_per_op(run):
+    """Time per operation: per item when the benchmark counts items."""
+    if run.get("items_per_second"):
+        return 1e9 / run["items_per_second"]
+    return run["real_time"] * TIME_TO_NS[run.get("time_unit", "ns")]
+
+
+def load_targets(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 5:
+                sys.exit(f"{path}: expected 5 tab-separated fields: {line!r}")
+            row, what, target, ratio, higher = fields
+            rows.append({
+                "row": row,
+                "what": what,
+                "target": target,
+                "ratio": None if ratio.strip() in ("", "-") else float(ratio),
+                "higher": higher.strip().lower() in ("yes", "true", "1", "higher"),
+            })
+    return rows
+
+
+def format_ns(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.2f} µs"
+    return f"{ns:.2f} ns"
+
+
+def format_counter(name, value):
+    unit = {"_us": " µs", "_ns": " ns", "_ms": " ms"}.get(name[-3:], "")
+    return f"{value:.2f}{unit}"
+
+
+def verdict(value, row):
+    if row["ratio"] is None:
+        return "no target"
+    ok = value >= row["ratio"] if row["higher"] else value <= row["ratio"]
+    return "met" if ok else "**missed**"
+
+
+def suite_table(suite, runs, rows):
+    lines = [
+        f"## {suite}",
+        "",
+        "| What is measured | Ours | Reference | Ratio | Target | Met |",
+        "|---|---|---|---|---|---|",
+    ]
+    for row in rows:
+        name = row["row"]
+        if f"{name}/ours" in runs and f"{name}/ref" in runs:
+            ours = ns_per_op(runs[f"{name}/ours"])
+            ref = ns_per_op(runs[f"{name}/ref"])
+            ratio = ours / ref
+            lines.append(f"| {row['what']} | {format_ns(ours)} | {format_ns(ref)} | "
+                         f"{ratio:.2f} | {row['target']} | {verdict(ratio, row)} |")
+            continue
+        bench, _, counter = name.partition(":")
+        run = runs.get(bench)
+        if run is None or (counter and counter not in run):
+            lines.append(f"| {row['what']} | not run | | | {row['target']} | |")
+            continue
+        if counter:
+            value = float(run[counter])
+            figure = format_counter(counter, value)
+        else:
+            value = ns_per_op(run)
+            figure = format_ns(value)
+        lines.append(f"| {row['what']} | {figure} | | | {row['target']} | {verdict(value, row)} |")
+    lines.append("")
+    return lines
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    results_dir, targets_dir, output = sys.argv[1:]
+    suites = sorted(f[: -len(".targets")] for f in os.listdir(targets_dir)
+                    if f.endswith(".targets"))
+    out = [
+        "# Performance",
+        "",
+        "Written by `make bench` (scripts/bench-report.py); do not edit by hand.",
+        "Each figure is the time per operation of a Release build; the ratio is",
+        "ours divided by the reference, so below 1 means faster than the reference.",
+        "",
+    ]
+    context_line = None
+    for suite in suites:
+        path = os.path.join(results_dir, f"{suite}_bench.json")
+        if not os.path.exists(path):
+            out += [f"## {suite}", "", "No results: the suite was not run.", ""]
+            continue
+        context, runs = load_runs(path)
+        if context_line is None and context:
+            context_line = (f"Measured {context.get('date', '')} on {context.get('num_cpus', '?')} "
+                            f"CPUs at {context.get('mhz_per_cpu', '?')} MHz "
+                            f"(library build: {context.get('library_build_type', '?')}).")
+        out += suite_table(suite, runs, load_targets(os.path.join(targets_dir, f"{suite}.targets")))
+    if context_line:
+        out[5:5] = [context_line, ""]
+    os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
+    with open(output, "w", encoding="utf-8") as f:
+        f.write("\n".join(out).rstrip("\n") + "\n")
+
+
+if __name__ == "__main__":
+    main()
