@@ -1,0 +1,143 @@
+// Reals as text on device 8, the in-memory ring: the input text is written
+// into the ring and read by the conversion, the output is read back from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "devices/devices.h"
+#include "runtime.h"
+
+namespace {
+
+constexpr int32_t ring_device = 8;
+constexpr int32_t end_of_input = 26;
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double a_nan = std::numeric_limits<double>::quiet_NaN();
+
+class RealText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::psopno();  // empty ring
+    dseg.backfl = 0;
+    intr52(5, 5);
+  }
+  void TearDown() override { intr52(5, 5); }
+
+  // Everything the ring holds that has not been read yet.
+  static std::string drain() {
+    std::string s;
+    for (int32_t c = rt::psin(); c != end_of_input; c = rt::psin()) s += static_cast<char>(c);
+    return s;
+  }
+  static std::string written(double x) {
+    rt::psopno();
+    intr48(ring_device, x);
+    return drain();
+  }
+  static void feed(const std::string& text) {
+    rt::psopno();
+    for (char c : text) rt::psout(static_cast<uint8_t>(c));
+  }
+};
+
+// "·" in the expected texts stands for one blank.
+std::string blanks(std::string s) {
+  for (size_t i; (i = s.find("\xC2\xB7")) != std::string::npos;) s.replace(i, 2, " ");
+  return s;
+}
+
+}  // namespace
+
+TEST_F(RealText, WritesEveryForm) {
+  struct Case {
+    int32_t form1, form2;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5, 5, 3.14159, "····3.14159"},
+      {5, 5, -3.14159, "···-3.14159"},
+      {5, 5, 0.0, "····0.00000"},
+      {5, 5, -0.0, "····0.00000"},
+      {5, 5, 0.5, "····0.50000"},
+      {5, 5, 0.999995, "····1.00000"},
+      {5, 5, 123.456, "··123.45600"},
+      {5, 5, 12345.678, "12345.67800"},
+      {5, 5, 1234567, "1234567.00000"},
+      {5, 5, 0.000123, "····0.00012"},
+      {5, 5, 1e20, "100000000000000000000.00000"},
+      {5, 5, inf, "INF"},
+      {5, 5, -inf, "-INF"},
+      {5, 5, a_nan, "NAN"},
+      {5, 5, -a_nan, "NAN"},
+      {0, 5, 123.456, "·1.23456E+002"},
+      {0, 5, -1, "-1.00000E+000"},
+      {0, 5, 0.5, "·5.00000E-001"},
+      {0, 5, 9.999996, "·1.00000E+001"},
+      {0, 5, 0, "·0.00000E+000"},
+      {0, 5, 1.5e300, "·1.50000E+300"},
+      {0, 5, 5e-324, "·4.94066E-324"},
+      {-1, 5, 12345.678, "··12.34568E+003"},
+      {-1, 5, 0.5, "·500.00000E-003"},
+      {-1, 5, 1e-7, "·100.00000E-009"},
+      {-1, 5, 999.9999996, "···1.00000E+003"},
+      {-1, 3, 0.0123, "··12.300E-003"},
+      {3, 0, 9.5, "·10"},
+      {3, 0, 123.456, "123"},
+      {5, 0, 2.5, "····3"},
+      {5, 0, 3.5, "····3"},  // 3.5 / 10 + 0.05 falls just below 0.4
+      {1, 2, -3.14159, "-3.14"},
+  };
+  for (const Case& c : cases) {
+    intr52(c.form1, c.form2);
+    EXPECT_EQ(written(c.value), blanks(c.text))
+        << "form " << c.form1 << ", " << c.form2 << ", value " << c.value;
+  }
+}
+
+TEST_F(RealText, WritingSetsTheCurrentDevice) {
+  dseg.nowdev = 0;
+  EXPECT_EQ(written(1.0), "    1.00000");
+  EXPECT_EQ(dseg.nowdev, ring_device);
+}
+
+TEST_F(RealText, ReadsEveryForm) {
+  struct Case {
+    const char* input;  // "\x1A" is the end of input
+    double value;
+    const char* left;  // what the ring still holds afterwards
+  };
+  const Case cases[] = {
+      {"3.25 x", 3.25, "x"}, {"-.5", -0.5, ""},       {"--2;", 2, ""},
+      {"+7;", 7, ""},        {"abc12xy", 12, "y"},    {"1_000_000;", 1000000, ""},
+      {"1.5E3;", 1500, ""},  {"1.5e-3;", 0.0015, ""}, {"1E+2;", 100, ""},
+      {"2E 3;", 2000, ""},   {"1.5E\x1A", 1.5, ""},   {"\x1A", 0, ""},
+      {"-\x1A", 0, ""},      {"1E400;", inf, ""},     {"1E-400;", 0, ""},
+      {"-1E400;", -inf, ""}, {"7.1.2", 7.1, "2"},     {"12\r\n", 12, "\n"},
+  };
+  for (const Case& c : cases) {
+    feed(c.input);
+    dseg.nowdev = 0;
+    EXPECT_EQ(intr47(ring_device), c.value) << c.input;
+    EXPECT_EQ(dseg.nowdev, ring_device);
+    EXPECT_EQ(drain(), c.left) << c.input;
+  }
+}
+
+TEST_F(RealText, ScalesByOneOperationPerDecade) {
+  // Fifteen divided by ten four times, not 15 times 10^-4.
+  feed("1.5e-3;");
+  EXPECT_EQ(intr47(ring_device), 15.0 / 10.0 / 10.0 / 10.0 / 10.0);
+}
+
+TEST_F(RealText, WrittenTextReadsBack) {
+  intr52(0, 14);
+  const double values[] = {1.0, -2.5, 6.02214076e23, 1.602176634e-19, 123456.789};
+  for (double v : values) {
+    const std::string text = written(v);
+    feed(text + ";");
+    EXPECT_NEAR(intr47(ring_device), v, std::fabs(v) * 1e-13) << text;
+  }
+}
