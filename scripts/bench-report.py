@@ -13,12 +13,24 @@ import sys
 TIME_TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
+# Parts that Google Benchmark appends to a benchmark's name.
+NAME_SUFFIXES = ("iterations:", "min_time:", "repeats:", "threads:", "real_time",
+                 "process_time", "manual_time")
+
+
+def row_name(name):
+    parts = name.split("/")
+    while len(parts) > 1 and parts[-1].startswith(NAME_SUFFIXES):
+        parts.pop()
+    return "/".join(parts)
+
+
 def load_runs(path):
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
     for b in data.get("benchmarks", []):
-        name = b.get("run_name", b["name"])
+        name = row_name(b.get("run_name", b["name"]))
         # With repetitions the median stands for the row.
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") != "median":
@@ -131,12 +143,12 @@ def main():
             continue
         context, runs = load_runs(path)
         if context_line is None and context:
-            context_line = (f"Measured {context.get('date', '')} on {context.get('num_cpus', '?')} "
-                            f"CPUs at {context.get('mhz_per_cpu', '?')} MHz "
-                            f"(library build: {context.get('library_build_type', '?')}).")
+            context_line = (f"Measured {context.get('date', '')} on {context.get('host_name', '?')}, "
+                            f"{context.get('num_cpus', '?')} CPUs at "
+                            f"{context.get('mhz_per_cpu', '?')} MHz.")
         out += suite_table(suite, runs, load_targets(os.path.join(targets_dir, f"{suite}.targets")))
     if context_line:
-        out[5:5] = [context_line, ""]
+        out[5:5] = [context_line]
     os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(out).rstrip("\n") + "\n")
