@@ -67,6 +67,15 @@ extern "C" int32_t progrm() {
         std::to_string(intr18()));
     return 0;
   }
+  if (is("restart-words")) {
+    // Device 8 gets the command line again at the restart, after what the
+    // first run left unread.
+    if (intr19() == 0) intr6();
+    std::string ring;
+    for (int32_t c = intr7(8); c != 26; c = intr7(8)) ring += c == 13 ? '|' : static_cast<char>(c);
+    say("ring " + ring + ";");
+    return 0;
+  }
   if (is("overrun")) {
     // Leave a little room, then let procedure frames grow past heaphi.
     intr3(intr18() - 4096);

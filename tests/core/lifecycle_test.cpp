@@ -60,6 +60,14 @@ TEST(Lifecycle, RestartKeepsLevelZeroVariablesAndResetsTheHeap) {
   EXPECT_NE(app.output().find("restarted 42 -1 free 67108864"), std::string::npos) << app.output();
 }
 
+TEST(Lifecycle, CommandLineWordsGoToDevice8AtEveryStart) {
+  pty_app app(rt_test::app_path("core_app"), {"restart-words", "bc"});
+  auto end = run(app);
+  ASSERT_TRUE(end.exited);
+  EXPECT_NE(app.output().find("ring restart-words bc |restart-words bc |;"), std::string::npos)
+      << app.output();
+}
+
 TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
   pty_app app(rt_test::app_path("core_app"), {"overrun"});
   auto end = run(app);
