@@ -6,6 +6,8 @@
 
 namespace {
 
+static_assert(TIOCSTI == 21522);
+
 // Which held key sets which bit of the state word. The direction groups
 // (cursor keys, I J K L, W A S D) each run right, down, left, up.
 struct key_bit {

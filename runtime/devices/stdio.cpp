@@ -6,6 +6,8 @@
 
 namespace rt {
 
+static_assert(FIONREAD == 21531);
+
 void putcharnow(int32_t ch) {
   unsigned char byte = static_cast<unsigned char>(ch);
   if (write(1, &byte, 1) < 0) {

@@ -198,9 +198,10 @@ TEST(ConsoleTerminal, OutputSequencesByteForByte) {
   pty_app app(rt_test::app_path("devices_console"), {"output"});
   auto end = app.wait_exit();
   ASSERT_TRUE(end.exited);
-  EXPECT_EQ(typist::printable(app.output()),
-            typist::printable("|\x1b[2J\x1b[1;1H||\x1b[1;1H|\x1b[5;10H<p:72><p:64>|\x1b[?25l|"
-                              "\x1b[?25h|"));
+  EXPECT_EQ(
+      typist::printable(app.output()),
+      typist::printable("|\x1b[2J\x1b[1;1H||\x1b[1;1H|\x1b[5;10H<p:72><p:64>\t<p:128>|\x1b[?25l|"
+                        "\x1b[?25h|"));
 }
 
 TEST(ConsoleTerminal, StuffedCharacterAndStateWithoutAKeyboard) {
