@@ -1,0 +1,46 @@
+// The framebuffer mapping behind dseg.framebuf.
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "graphics/screen.h"
+#include "platform/framebuffer.h"
+
+namespace rt {
+namespace {
+
+// What this process has mapped for drawing, to give back at the next mode set.
+void* mapped = nullptr;
+size_t mapped_bytes = 0;
+
+void release() {
+  if (mapped) munmap(mapped, mapped_bytes);
+  mapped = nullptr;
+  mapped_bytes = 0;
+}
+
+}  // namespace
+
+bool map_screen(int fd, uint64_t device_bytes) {
+  release();
+  dseg.framebuf = nullptr;
+  const uint64_t reserve = std::max(device_bytes, drawable_bytes());
+  if (device_bytes == 0 || reserve > SIZE_MAX / 2) return false;
+  void* at = nullptr;
+  if (reserve > device_bytes) {
+    at = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return false;
+  }
+  void* device = fb::map(fd, device_bytes, at);
+  if (device == MAP_FAILED) {
+    if (at) munmap(at, reserve);
+    return false;
+  }
+  mapped = device;
+  mapped_bytes = reserve;
+  dseg.framebuf = static_cast<uint8_t*>(device);
+  return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+#include "platform/framebuffer.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/vscreen_device.h"
+
+namespace rt::fb {
+
+int open(const char* path) {
+  if (vscreen_device::names_virtual_screen(path)) return vscreen_device::open(path);
+  return ::open(path, O_RDWR);
+}
+
+int ioctl(int fd, unsigned long request, void* arg) {
+  if (vscreen_device::is_virtual(fd)) return vscreen_device::ioctl(fd, request, arg);
+  return ::ioctl(fd, request, arg) < 0 ? -1 : 0;
+}
+
+void* map(int fd, size_t length, void* at) {
+  if (vscreen_device::is_virtual(fd)) return vscreen_device::map(fd, length, at);
+  return mmap(at, length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd, 0);
+}
+
+void close(int fd) {
+  if (vscreen_device::is_virtual(fd)) {
+    vscreen_device::close(fd);
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
+}
+
+}  // namespace rt::fb

@@ -1,0 +1,316 @@
+// A virtual screen answers the framebuffer requests from its file: the
+// header holds the mode, pan offset and colour map, the pixels follow. It
+// refuses what a kernel driver would refuse and, like the Raspberry Pi's
+// driver, offers exactly the memory of the mode last set for mapping.
+#include "platform/vscreen_device.h"
+
+#include <fcntl.h>
+#include <linux/fb.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/vscreen_format.h"
+
+namespace rt::vscreen_device {
+namespace {
+
+using vscreen::geometry;
+using vscreen::header;
+
+// Open virtual screens of this process (forked children inherit them with
+// their descriptors): the descriptor and the shared mapping of its header.
+struct open_screen {
+  int fd = -1;
+  header* head = nullptr;
+};
+open_screen screens[16];
+
+open_screen* find(int fd) {
+  if (fd < 0) return nullptr;
+  for (auto& s : screens)
+    if (s.fd == fd) return &s;
+  return nullptr;
+}
+
+open_screen* free_slot() {
+  for (auto& s : screens)
+    if (s.fd < 0) return &s;
+  return nullptr;
+}
+
+int fail(int error) {
+  errno = error;
+  return -1;
+}
+
+// Holds the file's lock while the header and pixels change together.
+class file_lock {
+ public:
+  explicit file_lock(int fd) : fd_(fd) { flock(fd_, LOCK_EX); }
+  ~file_lock() { flock(fd_, LOCK_UN); }
+  file_lock(const file_lock&) = delete;
+  file_lock& operator=(const file_lock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The start-up mode of a new screen: RT_VSCREEN_MODE or 1280 x 720 x 16.
+geometry startup_mode() {
+  geometry g{};
+  if (!vscreen::parse_mode(std::getenv("RT_VSCREEN_MODE"), g)) {
+    vscreen::parse_mode("1280x720x16", g);
+  }
+  return g;
+}
+
+bool grow_file(int fd, uint64_t bytes) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (static_cast<uint64_t>(st.st_size) >= bytes) return true;
+  return ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+}
+
+bool initialise(int fd) {
+  header h{};
+  std::memcpy(h.magic, vscreen::magic, sizeof h.magic);
+  h.version = vscreen::version;
+  h.header_bytes = vscreen::header_bytes;
+  h.pixel_capacity = vscreen::pixel_capacity;
+  h.live = startup_mode();
+  if (!grow_file(fd, vscreen::file_bytes(h))) return false;
+  return pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+}
+
+header* map_header(int fd) {
+  void* m = mmap(nullptr, vscreen::header_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return m == MAP_FAILED ? nullptr : static_cast<header*>(m);
+}
+
+void describe(const geometry& g, fb_var_screeninfo& var) {
+  var = fb_var_screeninfo{};
+  var.xres = g.xres;
+  var.yres = g.yres;
+  var.xres_virtual = g.xres_virtual;
+  var.yres_virtual = g.yres_virtual;
+  var.xoffset = g.xoffset;
+  var.yoffset = g.yoffset;
+  var.bits_per_pixel = g.bits_per_pixel;
+  if (g.bits_per_pixel == 16) {
+    var.red = {11, 5, 0};
+    var.green = {5, 6, 0};
+    var.blue = {0, 5, 0};
+  } else if (g.bits_per_pixel > 16) {
+    var.red = {16, 8, 0};
+    var.green = {8, 8, 0};
+    var.blue = {0, 8, 0};
+  } else {
+    var.red = var.green = var.blue = {0, 8, 0};
+  }
+}
+
+void describe(const geometry& g, fb_fix_screeninfo& fix) {
+  fix = fb_fix_screeninfo{};
+  std::memcpy(fix.id, "vscreen", 8);
+  fix.smem_len = static_cast<uint32_t>(vscreen::live_bytes(g));
+  fix.type = FB_TYPE_PACKED_PIXELS;
+  fix.visual = g.bits_per_pixel == 8 ? FB_VISUAL_PSEUDOCOLOR : FB_VISUAL_TRUECOLOR;
+  fix.xpanstep = 1;
+  fix.ypanstep = 1;
+  fix.line_length = g.line_length;
+}
+
+// The geometry a driver makes of a request, or false when it refuses it.
+bool accept(const fb_var_screeninfo& var, geometry& g) {
+  const uint32_t bits = var.bits_per_pixel;
+  if (var.xres == 0 || var.yres == 0) return false;
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  g.xres = var.xres;
+  g.yres = var.yres;
+  g.xres_virtual = std::max(var.xres_virtual, var.xres);
+  g.yres_virtual = std::max(var.yres_virtual, var.yres);
+  g.bits_per_pixel = bits;
+  uint64_t line = static_cast<uint64_t>(g.xres_virtual) * (bits / 8);
+  if (line * g.yres_virtual > vscreen::pixel_capacity) return false;
+  g.line_length = static_cast<uint32_t>(line);
+  const bool fits = static_cast<uint64_t>(var.xoffset) + g.xres <= g.xres_virtual &&
+                    static_cast<uint64_t>(var.yoffset) + g.yres <= g.yres_virtual;
+  g.xoffset = fits ? var.xoffset : 0;
+  g.yoffset = fits ? var.yoffset : 0;
+  return true;
+}
+
+// A new visible size or depth: keep the page shown so far (with its colour
+// map) and start the new mode on cleared memory.
+bool change_mode(open_screen& s, const geometry& next) {
+  header& h = *s.head;
+  const geometry& old = h.live;
+  const uint32_t bytes = old.bits_per_pixel / 8;
+  geometry kept{old.xres, old.yres, old.xres, old.yres, 0, 0, old.bits_per_pixel, old.xres * bytes};
+  const uint64_t kept_at = vscreen::kept_offset(h);
+  const uint64_t total = kept_at + vscreen::page_bytes(kept);
+  if (!grow_file(s.fd, total)) return false;
+  void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, s.fd, 0);
+  if (m == MAP_FAILED) return false;
+  uint8_t* file = static_cast<uint8_t*>(m);
+  const uint8_t* shown = file + h.header_bytes +
+                         static_cast<size_t>(old.yoffset) * old.line_length +
+                         static_cast<size_t>(old.xoffset) * bytes;
+  for (uint32_t r = 0; r < kept.yres; ++r) {
+    std::memcpy(file + kept_at + static_cast<size_t>(r) * kept.line_length,
+                shown + static_cast<size_t>(r) * old.line_length, kept.line_length);
+  }
+  std::memset(file + h.header_bytes, 0, vscreen::live_bytes(next));
+  munmap(m, total);
+  h.kept = kept;
+  h.kept_cmap = h.cmap;
+  h.kept_valid = 1;
+  return true;
+}
+
+int put_var(open_screen& s, fb_var_screeninfo& var) {
+  geometry next{};
+  if (!accept(var, next)) return fail(EINVAL);
+  if ((var.activate & FB_ACTIVATE_MASK) != FB_ACTIVATE_TEST) {
+    file_lock lock(s.fd);
+    header& h = *s.head;
+    const bool new_mode = next.xres != h.live.xres || next.yres != h.live.yres ||
+                          next.bits_per_pixel != h.live.bits_per_pixel;
+    if (new_mode && !change_mode(s, next)) return fail(ENOMEM);
+    h.live = next;
+    ++h.generation;
+  }
+  fb_var_screeninfo accepted;
+  describe(next, accepted);
+  accepted.activate = var.activate;
+  var = accepted;
+  return 0;
+}
+
+int put_cmap(open_screen& s, const fb_cmap& cmap) {
+  if (cmap.start > 256 || cmap.len > 256 - cmap.start) return fail(EINVAL);
+  if (cmap.len && !(cmap.red && cmap.green && cmap.blue)) return fail(EFAULT);
+  header& h = *s.head;
+  for (uint32_t i = 0; i < cmap.len; ++i) {
+    h.cmap.red[cmap.start + i] = cmap.red[i];
+    h.cmap.green[cmap.start + i] = cmap.green[i];
+    h.cmap.blue[cmap.start + i] = cmap.blue[i];
+  }
+  ++h.generation;
+  return 0;
+}
+
+int pan(open_screen& s, const fb_var_screeninfo& var) {
+  geometry& g = s.head->live;
+  if (static_cast<uint64_t>(var.xoffset) + g.xres > g.xres_virtual ||
+      static_cast<uint64_t>(var.yoffset) + g.yres > g.yres_virtual) {
+    return fail(EINVAL);
+  }
+  g.xoffset = var.xoffset;
+  g.yoffset = var.yoffset;
+  ++s.head->generation;
+  return 0;
+}
+
+// Vertical blanks come at 60 Hz of the monotonic clock: sleep to the next.
+int wait_for_vsync(open_screen& s) {
+  constexpr int64_t hz = 60, ns = 1000000000;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t next = now.tv_sec * hz + now.tv_nsec * hz / ns + 1;
+  timespec at{static_cast<time_t>(next / hz), static_cast<long>(((next % hz) * ns + hz - 1) / hz)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+  s.head->vblank = static_cast<uint32_t>(next);
+  return 0;
+}
+
+}  // namespace
+
+bool names_virtual_screen(const char* path) {
+  static constexpr char suffix[] = ".vscreen";
+  const size_t n = std::strlen(path), k = sizeof suffix - 1;
+  return n > k && std::strcmp(path + n - k, suffix) == 0;
+}
+
+int open(const char* path) {
+  open_screen* slot = free_slot();
+  if (!slot) return fail(EMFILE);
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  header* head = nullptr;
+  {
+    file_lock lock(fd);
+    struct stat st {};
+    bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd));
+    if (ready) head = map_header(fd);
+  }
+  // A file that is not a virtual screen is never written over.
+  if (head && (!vscreen::valid(*head) || head->header_bytes != vscreen::header_bytes)) {
+    munmap(head, vscreen::header_bytes);
+    head = nullptr;
+    errno = EINVAL;
+  }
+  if (!head) {
+    const int saved = errno;
+    ::close(fd);
+    return fail(saved);
+  }
+  *slot = open_screen{fd, head};
+  return fd;
+}
+
+bool is_virtual(int fd) { return find(fd) != nullptr; }
+
+int ioctl(int fd, unsigned long request, void* arg) {
+  open_screen* s = find(fd);
+  if (!s) return fail(EBADF);
+  if (!arg) return fail(EFAULT);
+  switch (request) {
+    case FBIOGET_VSCREENINFO:
+      describe(s->head->live, *static_cast<fb_var_screeninfo*>(arg));
+      return 0;
+    case FBIOPUT_VSCREENINFO:
+      return put_var(*s, *static_cast<fb_var_screeninfo*>(arg));
+    case FBIOGET_FSCREENINFO:
+      describe(s->head->live, *static_cast<fb_fix_screeninfo*>(arg));
+      return 0;
+    case FBIOPUTCMAP:
+      return put_cmap(*s, *static_cast<const fb_cmap*>(arg));
+    case FBIOPAN_DISPLAY:
+      return pan(*s, *static_cast<const fb_var_screeninfo*>(arg));
+    case FBIO_WAITFORVSYNC:
+      return wait_for_vsync(*s);
+    default:
+      return fail(ENOTTY);
+  }
+}
+
+void* map(int fd, size_t length, void* at) {
+  open_screen* s = find(fd);
+  if (!s || length == 0 || length > vscreen::live_bytes(s->head->live)) {
+    errno = s ? EINVAL : EBADF;
+    return MAP_FAILED;
+  }
+  return mmap(at, length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd,
+              s->head->header_bytes);
+}
+
+void close(int fd) {
+  open_screen* s = find(fd);
+  if (!s) return;
+  munmap(s->head, vscreen::header_bytes);
+  ::close(fd);
+  *s = open_screen{};
+}
+
+}  // namespace rt::vscreen_device

@@ -1,0 +1,19 @@
+// The virtual screen behind the framebuffer seam: a file-backed stand-in
+// for the kernel's framebuffer device (layout in vscreen_format.h).
+#pragma once
+
+#include <cstddef>
+
+namespace rt::vscreen_device {
+
+bool names_virtual_screen(const char* path);  // the path ends in ".vscreen"
+
+// Opens (creating it in the start-up mode if missing) the virtual screen;
+// the descriptor answers the requests below. -1 on failure.
+int open(const char* path);
+bool is_virtual(int fd);
+int ioctl(int fd, unsigned long request, void* arg);
+void* map(int fd, size_t length, void* at);
+void close(int fd);
+
+}  // namespace rt::vscreen_device
