@@ -2,10 +2,13 @@
 // copies the application may call directly.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "graphics/graphics.h"
 #include "graphics/screen.h"
 #include "runtime.h"
+
+static_assert(sizeof(wchar_t) == 4);
 
 namespace rt {
 namespace {
@@ -44,8 +47,13 @@ void store_clipped(int64_t offset, const uint8_t* source, int64_t count) {
 
 }  // namespace
 
+// The C library's wide-character fill stores 32-bit units (wchar_t is 32
+// bits on Linux) with the machine's widest stores.
 void fillwords(void* address, uint32_t value, int32_t count) {
-  fill_units<uint32_t>(address, value, count);
+  if (count > 0) {
+    wmemset(static_cast<wchar_t*>(address), static_cast<wchar_t>(value),
+            static_cast<size_t>(count));
+  }
 }
 
 void fillhalfwords(void* address, uint32_t value, int32_t count) {

@@ -53,6 +53,7 @@ inline uint32_t blend(uint32_t colour, uint32_t screen) {
 }
 
 // The point operation without the pen: the one path of every drawn pixel.
+// The clip comes first; 8-bit pixels, the common case, are tested first.
 inline void plot(int32_t x, int32_t y, uint32_t colour) {
   if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) ||
       static_cast<uint32_t>(x) >= static_cast<uint32_t>(dseg.scrwidth)) {
@@ -63,7 +64,12 @@ inline void plot(int32_t x, int32_t y, uint32_t colour) {
   const size_t i =
       static_cast<size_t>(static_cast<uint32_t>(y)) * static_cast<uint32_t>(dseg.scrwidth) +
       static_cast<uint32_t>(x);
-  switch (rule_of(dseg.scrdepth)) {
+  const int32_t depth = dseg.scrdepth;
+  if (depth == 8) {
+    fb[i] = static_cast<uint8_t>(colour);
+    return;
+  }
+  switch (rule_of(depth)) {
     case pixel_rule::indexed:
       fb[i] = static_cast<uint8_t>(colour);
       return;
