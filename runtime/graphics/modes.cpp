@@ -130,7 +130,8 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   var.yres = static_cast<uint32_t>(height);
   var.yres_virtual = 2u * static_cast<uint32_t>(height);
   var.bits_per_pixel = device_bits(code);
-  if (fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) != 0) message("Error setting variable information.");
+  const bool accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
+  if (!accepted) message("Error setting variable information.");
   std::memcpy(vinfo, &var, sizeof vinfo);  // what the device accepted
 
   dseg.xres = dseg.xvres = width;
@@ -141,13 +142,17 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
 
   fb_fix_screeninfo fix{};
   std::memcpy(&fix, finfo, std::min(sizeof finfo, sizeof fix));
-  if (fb::ioctl(fd, FBIOGET_FSCREENINFO, &fix) != 0) {
-    message("Error reading fixed information.");
-  } else {
+  const bool fixed = fb::ioctl(fd, FBIOGET_FSCREENINFO, &fix) == 0;
+  if (fixed) {
     std::memcpy(finfo, &fix, std::min(sizeof finfo, sizeof fix));
+  } else {
+    message("Error reading fixed information.");
   }
+  // A device that accepted a mode without room for both pages still gets
+  // drawn on: what it offers is mapped, the rest of the drawable area is
+  // not shown.
   const uint64_t bytes = static_cast<uint64_t>(var.xres) * var.yres * 2 * bytes_per_pixel(code);
-  if (!map_screen(fd, bytes)) message("Failed to mmap.");
+  if (!map_screen(fd, bytes, accepted && fixed ? fix.smem_len : 0)) message("Failed to mmap.");
   dseg.bytesPerLine = static_cast<int32_t>(fix.line_length);
 
   intr40();

@@ -32,12 +32,13 @@ inline uint64_t drawable_bytes() {
          static_cast<uint32_t>(dseg.scrheight2) * bytes_per_pixel(dseg.scrdepth);
 }
 
-// Maps device_bytes of the framebuffer at fd for drawing: framebuf becomes
-// the mapped address, or null when the device cannot be mapped. When the
-// device offers less memory than the drawable area, private memory backs
-// the rest, so per-pixel drawing needs no test beyond the clip; pixels
-// drawn there are not shown. The previous mapping is given back.
-bool map_screen(int fd, uint64_t device_bytes);
+// Maps device_bytes of the framebuffer at fd for drawing, or, when the
+// device refuses that, the offered bytes it reports (0: none): framebuf
+// becomes the mapped address, or null when the device cannot be mapped.
+// When the mapped memory is less than the drawable area, private memory
+// backs the rest, so per-pixel drawing needs no test beyond the clip;
+// pixels drawn there are not shown. The previous mapping is given back.
+bool map_screen(int fd, uint64_t device_bytes, uint64_t offered = 0);
 
 // A colour with opacity in its top byte over a screen pixel: per colour
 // lane the eight halvings of the opacity bits, which come to

@@ -20,19 +20,17 @@ void release() {
   mapped_bytes = 0;
 }
 
-}  // namespace
-
-bool map_screen(int fd, uint64_t device_bytes) {
-  release();
-  dseg.framebuf = nullptr;
-  const uint64_t reserve = std::max(device_bytes, drawable_bytes());
-  if (device_bytes == 0 || reserve > SIZE_MAX / 2) return false;
+// Maps bytes of the device, backed up to the drawable area by private memory.
+bool map_backed(int fd, uint64_t bytes) {
+  const uint64_t reserve = std::max(bytes, drawable_bytes());
+  if (bytes == 0 || reserve > SIZE_MAX / 2) return false;
   void* at = nullptr;
-  if (reserve > device_bytes) {
-    at = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserve > bytes) {
+    at = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+              -1, 0);
     if (at == MAP_FAILED) return false;
   }
-  void* device = fb::map(fd, device_bytes, at);
+  void* device = fb::map(fd, bytes, at);
   if (device == MAP_FAILED) {
     if (at) munmap(at, reserve);
     return false;
@@ -41,6 +39,14 @@ bool map_screen(int fd, uint64_t device_bytes) {
   mapped_bytes = reserve;
   dseg.framebuf = static_cast<uint8_t*>(device);
   return true;
+}
+
+}  // namespace
+
+bool map_screen(int fd, uint64_t device_bytes, uint64_t offered) {
+  release();
+  dseg.framebuf = nullptr;
+  return map_backed(fd, device_bytes) || (offered < device_bytes && map_backed(fd, offered));
 }
 
 }  // namespace rt

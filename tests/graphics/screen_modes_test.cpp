@@ -2,6 +2,7 @@
 // device's view of them, the screen record and the failure messages.
 #include <sys/wait.h>
 
+#include "graphics/screen.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -193,6 +194,27 @@ TEST_F(ScreenTest, DrawingPastTheDeviceMemoryStaysMapped) {
   vscreen::reader file(path_.c_str());
   const uint8_t* px = file.live_pixels();
   EXPECT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x123456);
+}
+
+// A device that offers less than both pages is mapped as far as it goes;
+// private memory takes the rest of the drawable area.
+TEST_F(ScreenTest, DeviceWithLessMemoryIsMappedAsFarAsItGoes) {
+  start();
+  intr45(0x103);
+  const uint64_t both_pages = 800 * 1200;
+  EXPECT_FALSE(rt::map_screen(dseg.fbfd, 2 * both_pages));
+  EXPECT_EQ(dseg.framebuf, nullptr);
+  ASSERT_TRUE(rt::map_screen(dseg.fbfd, 2 * both_pages, 800 * 600));
+  ASSERT_NE(dseg.framebuf, nullptr);
+  intr41(10, 10, 5);
+  intr41(799, 1199, 6);
+  intr43(0, 900);
+  intr42(799, 900, 7);
+  EXPECT_EQ(intr44(799, 1199), 6);
+  EXPECT_EQ(intr44(400, 900), 7);
+  vscreen::reader file(path_.c_str());
+  EXPECT_EQ(file.live_pixels()[10 * 800 + 10], 5);
+  EXPECT_EQ(file.live_pixels()[900 * 800 + 400], 0);  // beyond what was mapped
 }
 
 TEST_F(ScreenTest, ForkedChildrenDrawIntoTheSameScreen) {
