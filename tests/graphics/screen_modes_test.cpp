@@ -10,6 +10,12 @@ namespace {
 using rt_test::ScreenTest;
 using rt_test::stdout_of;
 
+// The mode set's own console output (clear, cursor) comes before its messages.
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 struct mode_case {
   int32_t mode;
   int32_t width, height, code;
@@ -36,7 +42,8 @@ TEST_F(ScreenTest, ModeTableSetsGeometryDeviceAndDefaults) {
     std::memset(palette, 0, sizeof palette);
     start("1920x1080x32");
     std::string said = stdout_of([&] { intr45(c.mode); });
-    EXPECT_EQ(said, "");
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Failed"), std::string::npos) << said;
     EXPECT_EQ(dseg.scrwidth, c.width);
     EXPECT_EQ(dseg.scrheight, c.height);
     EXPECT_EQ(dseg.scrdepth, c.code);
@@ -134,7 +141,7 @@ TEST_F(ScreenTest, ScreenRecordIsReadByPosition) {
 TEST_F(ScreenTest, RefusedModeIsReportedAndDrawsNowhere) {
   start();
   std::string said = stdout_of([] { intr84(8000, 8000, 32); });
-  EXPECT_EQ(said, "Error setting variable information.\nFailed to mmap.\n");
+  EXPECT_TRUE(ends_with(said, "Error setting variable information.\nFailed to mmap.\n")) << said;
   EXPECT_EQ(dseg.scrwidth, 8000);
   EXPECT_EQ(dseg.scrheight2, 16000);
   EXPECT_EQ(dseg.framebuf, nullptr);
@@ -159,9 +166,10 @@ TEST_F(ScreenTest, NoFramebufferKeepsInitialGeometryAndReportsModeSets) {
   intr41(5, 5, 3);
   EXPECT_EQ(intr44(5, 5), 0);
   std::string said = stdout_of([] { intr45(0x103); });
-  EXPECT_EQ(said,
-            "Error setting variable information.\nError reading fixed information.\n"
-            "Failed to mmap.\n");
+  EXPECT_TRUE(ends_with(said,
+                        "Error setting variable information.\nError reading fixed information.\n"
+                        "Failed to mmap.\n"))
+      << said;
   intr42(799, 599, 4);
   EXPECT_EQ(intr98(), -1);
   EXPECT_EQ(intr99(1), -1);

@@ -32,6 +32,10 @@ void expect_the_demo_picture(const vscreen::picture& p) {
   EXPECT_EQ(px(700, 210), 32);
   // 0xF00F: four pixels gap, four drawn in colour 15, ...
   for (int x = 24; x < 56; ++x) EXPECT_EQ(px(x, 440), (x - 24) % 8 < 4 ? 0 : 15) << x;
+  // The title's "M" (8 x 16 font) at (520, 24): its left column is set.
+  int title = 0;
+  for (int y = 24; y < 40; ++y) title += px(520, y) == 7;
+  EXPECT_GE(title, 8);
   EXPECT_EQ(vscreen::rgb_at(p, 24 + 14, 24 + 11), 0u);
   EXPECT_EQ(vscreen::rgb_at(p, 24 + 14 + 30 * 8, 24 + 48 + 11), 0xFC0000u);  // entry 40
 }

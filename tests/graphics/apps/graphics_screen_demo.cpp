@@ -1,6 +1,6 @@
 // A test application: sets mode 0x103 (800 x 600, 256 colours), draws the
-// palette as a grid of swatches, a fan of lines and dashed lines, says
-// "drawn" and returns. The shutdown then waits for a key and restores the
+// palette as a grid of swatches, a fan of lines, dashed lines and a title
+// through device 6, says "drawn" and returns. The shutdown then waits for a key and restores the
 // start-up mode.
 #include <cmath>
 
@@ -61,6 +61,10 @@ extern "C" int32_t progrm() {
   fan();
   dashes();
   box(0, 0, 799, 599, 7);
+  intr43(520, 24);
+  intr12a(6, "Mode 0x103: 800 x 600, 256 colours");
+  intr43(520, 48);
+  intr12a(0x106, "palette, lines and dash patterns");
   rt::text("drawn");
   return 0;
 }
