@@ -26,6 +26,5 @@ void setfbp() {}
 void nopage2() {}
 }  // namespace rt
 // PLACEHOLDER for the demo until drawing lands.
-extern "C" void intr41(int32_t, int32_t, int32_t) {}
 extern "C" void intr42(int32_t, int32_t, int32_t) {}
 extern "C" void intr43(int32_t, int32_t) {}
