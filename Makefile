@@ -48,6 +48,9 @@ endif
 
 test: test-native test-sanitize test-arm
 
+demo: native
+	@./scripts/run-demo.sh $(NATIVE)
+
 bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH) -j $(JOBS) --target benchmarks

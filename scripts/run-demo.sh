@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs the Multiprocessing Demo: on the real screen from a Linux text
+# console whose framebuffer is writable, elsewhere on a virtual screen
+# whose last picture is written out as a PNG.
+# Usage: run-demo.sh BUILD_DIR
+build=${1:-build/native}
+program="$build/demo/multiprocessing-demo"
+
+if [ -w /dev/fb0 ] && tty 2>/dev/null | grep -q '^/dev/tty[0-9][0-9]*$'; then
+  exec "$program"
+fi
+
+screen="$(dirname "$build")/demo.vscreen"
+picture="$(dirname "$build")/demo.png"
+echo "No writable text console here: running on the virtual screen $screen."
+echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
+FRAMEBUFFER="$screen" "$program"
+status=$?
+if "$build/tools/vscreen-png" --kept "$screen" "$picture"; then
+  echo "The picture before the return to text mode is in $picture."
+fi
+exit $status
