@@ -1,6 +1,11 @@
 // The keyboard as the system reports it: the keys held down on the input
 // event device and the lock flags of the terminal. Each reader is a pointer
 // so that a test can put a keyboard of its own in place of the device.
+//
+// A regular file may stand in for the event device (RT_KEYBOARD), as the
+// virtual screen viewer keeps one: bytes 0 to 15 hold the bitmap of held
+// keys, byte 16 the keyboard flags. The system readers fall back to it
+// when the terminal or the descriptor does not answer the requests.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +13,16 @@
 namespace rt {
 
 // Copies the bitmap of held keys (codes 0 to 127, code k in bit k mod 8 of
-// byte k div 8) of the event device fd into keys; false, and keys left
-// alone, when the request fails.
+// byte k div 8) of the event device fd, or of the state file fd, into
+// keys; false, and keys left alone, when neither answers.
 extern bool (*read_held_keys)(int32_t fd, uint8_t (&keys)[16]);
 
 // Reads the keyboard flags of the terminal on standard input (bit 0 Scroll
-// Lock, bit 1 Num Lock, bit 2 Caps Lock); false when the request fails.
+// Lock, bit 1 Num Lock, bit 2 Caps Lock), or else of the state file named
+// by RT_KEYBOARD; false when neither answers.
 extern bool (*read_keyboard_flags)(uint8_t& flags);
+
+inline constexpr int keyboard_file_flags_at = 16;  // where the state file keeps the flags
 
 // The readers that ask the system; the pointers start out at these.
 bool system_held_keys(int32_t fd, uint8_t (&keys)[16]);
