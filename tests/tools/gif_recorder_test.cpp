@@ -1,0 +1,113 @@
+// Recorded runs read back frame by frame.
+#include "gif_recorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "gif_decode.h"
+
+namespace {
+
+using tools_test::gif_reader;
+using viewer::picture;
+
+class GifRecorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/recording-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+  }
+  void TearDown() override { unlink(path_.c_str()); }
+  std::string path_;
+};
+
+picture filled(int w, int h, uint32_t colour) {
+  return {w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour)};
+}
+
+TEST_F(GifRecorder, FramesComposeBackToThePictures) {
+  picture a = filled(40, 30, 0x0000A8);
+  picture b = a;
+  for (int y = 10; y < 20; ++y) b.rgb[y * 40 + 7] = 0xFC5454;  // one bar redrawn
+  picture c = b;
+  c.rgb[29 * 40 + 39] = 0x00A800;
+  {
+    viewer::gif_recorder r(path_, 40, 30);
+    ASSERT_TRUE(r.ok());
+    r.add(a, 1000);
+    r.add(b, 1100);
+    r.add(b, 1150);  // unchanged: the frame before lasts longer
+    r.add(c, 1300);
+    ASSERT_TRUE(r.finish(1800));
+  }
+  const auto g = gif_reader(path_).read();
+  EXPECT_EQ(g.width, 40);
+  EXPECT_EQ(g.height, 30);
+  EXPECT_TRUE(g.loops);
+  ASSERT_EQ(g.frames.size(), 3u);
+  EXPECT_EQ(g.frames[0].screen, a);
+  EXPECT_EQ(g.frames[1].screen, b);
+  EXPECT_EQ(g.frames[2].screen, c);
+  EXPECT_EQ(g.frames[0].delay_cs, 10);
+  EXPECT_EQ(g.frames[1].delay_cs, 20);
+  EXPECT_EQ(g.frames[2].delay_cs, 50);
+  // Only the changed rectangle is stored.
+  EXPECT_EQ(g.frames[1].left, 7);
+  EXPECT_EQ(g.frames[1].top, 10);
+  EXPECT_EQ(g.frames[1].width, 1);
+  EXPECT_EQ(g.frames[1].height, 10);
+}
+
+TEST_F(GifRecorder, ManyColoursAndLongCodeRuns) {
+  // Random colours force the colour cube and fill the LZW table many times.
+  std::mt19937 random(7);
+  picture noisy = filled(200, 150, 0);
+  for (auto& p : noisy.rgb) p = random() & 0xFFFFFF;
+  picture plain = filled(200, 150, 0x5454FC);  // 255 or fewer colours: exact
+  for (int i = 0; i < 250; ++i) plain.rgb[i * 97] = 0x010101 * static_cast<uint32_t>(i);
+  {
+    viewer::gif_recorder r(path_, 200, 150);
+    r.add(plain, 0);
+    r.add(noisy, 40);
+    ASSERT_TRUE(r.finish(80));
+  }
+  const auto g = gif_reader(path_).read();
+  ASSERT_EQ(g.frames.size(), 2u);
+  EXPECT_EQ(g.frames[0].screen, plain);
+  const picture& shown = g.frames[1].screen;
+  for (size_t i = 0; i < noisy.rgb.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int want = (noisy.rgb[i] >> shift) & 255, got = (shown.rgb[i] >> shift) & 255;
+      ASSERT_LE(std::abs(want - got), 43) << "pixel " << i;  // within one cube step
+    }
+}
+
+TEST_F(GifRecorder, OtherSizesAreFittedIntoTheFirst) {
+  {
+    viewer::gif_recorder r(path_, 8, 8);
+    r.add(filled(8, 8, 0xFFFFFF), 0);
+    r.add(filled(4, 2, 0xFF0000), 100);  // twice as large fits: 8 x 4, centred
+    ASSERT_TRUE(r.finish(200));
+  }
+  const auto g = gif_reader(path_).read();
+  ASSERT_EQ(g.frames.size(), 2u);
+  const picture& s = g.frames[1].screen;
+  EXPECT_EQ(s.at(0, 1), 0u);
+  EXPECT_EQ(s.at(0, 2), 0xFF0000u);
+  EXPECT_EQ(s.at(7, 5), 0xFF0000u);
+  EXPECT_EQ(s.at(7, 6), 0u);
+}
+
+TEST_F(GifRecorder, UnwritablePathIsReported) {
+  viewer::gif_recorder r("/nonexistent-folder/x.gif", 8, 8);
+  EXPECT_FALSE(r.ok());
+  r.add(filled(8, 8, 0), 0);
+  EXPECT_FALSE(r.finish(10));
+}
+
+}  // namespace

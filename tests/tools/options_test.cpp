@@ -1,0 +1,69 @@
+// The command line of the viewer.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using viewer::output_kind;
+
+TEST(Options, ReadsEveryOption) {
+  std::string error;
+  const auto o =
+      viewer::parse_options({"run", "--output", "framebuffer=/dev/fb1", "--zoom", "3", "--fps",
+                             "20", "--mode", "800x600x8", "--screen", "/tmp/s.vscreen", "--record",
+                             "r.gif", "--png", "p.png", "--", "demo", "--zoom", "x"},
+                            error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->output, output_kind::framebuffer);
+  EXPECT_EQ(o->framebuffer_device, "/dev/fb1");
+  EXPECT_EQ(o->zoom, 3);
+  EXPECT_EQ(o->fps, 20);
+  EXPECT_EQ(o->mode, "800x600x8");
+  EXPECT_EQ(o->screen, "/tmp/s.vscreen");
+  EXPECT_EQ(o->record, "r.gif");
+  EXPECT_EQ(o->png, "p.png");
+  EXPECT_EQ(o->program, (std::vector<std::string>{"demo", "--zoom", "x"}));
+}
+
+TEST(Options, DefaultsAndOutputs) {
+  std::string error;
+  const struct {
+    const char* name;
+    output_kind kind;
+  } outputs[] = {{"auto", output_kind::automatic},
+                 {"window", output_kind::window},
+                 {"terminal", output_kind::terminal},
+                 {"framebuffer", output_kind::framebuffer},
+                 {"none", output_kind::none}};
+  for (const auto& k : outputs) {
+    const auto o = viewer::parse_options({"run", "--output", k.name, "--", "p"}, error);
+    ASSERT_TRUE(o) << k.name << ": " << error;
+    EXPECT_EQ(o->output, k.kind);
+    EXPECT_EQ(o->framebuffer_device, "/dev/fb0");
+    EXPECT_EQ(o->zoom, 0);
+  }
+}
+
+TEST(Options, RejectsMistakes) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"show", "--", "p"},
+      {"run", "p"},
+      {"run", "--"},
+      {"run", "--zoom", "0", "--", "p"},
+      {"run", "--zoom", "two", "--", "p"},
+      {"run", "--fps", "--", "p"},
+      {"run", "--output", "printer", "--", "p"},
+      {"run", "--output", "window=x", "--", "p"},
+      {"run", "--output", "framebuffer=", "--", "p"},
+      {"run", "--colour", "red", "--", "p"},
+  };
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(viewer::parse_options(args, error)) << testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "halfblock.h"
+
+#include "scale.h"
+
+namespace viewer {
+namespace {
+
+constexpr const char upper_half[] = "\u2580";
+
+void colour(std::string& out, int layer, uint32_t rgb) {
+  out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(red(rgb)) + ";" +
+         std::to_string(green(rgb)) + ";" + std::to_string(blue(rgb)) + "m";
+}
+
+}  // namespace
+
+std::string halfblock_renderer::frame(const picture& screen) {
+  const size cells = fit_inside(screen.width, screen.height, columns_, rows_ * 2);
+  if (cells.width == 0) return {};
+  const int pixel_rows = (cells.height + 1) / 2 * 2;
+  const picture small = resample(screen, cells.width, pixel_rows);
+  const int rows = pixel_rows / 2;
+
+  std::string out;
+  if (cells.width != width_ || cells_.size() != static_cast<size_t>(cells.width) * rows) {
+    width_ = cells.width;
+    left_ = (columns_ - width_) / 2;
+    cells_.assign(static_cast<size_t>(width_) * rows, cell{});
+    out += "\x1b[0m\x1b[2J";                  // the old picture may be wider or taller
+    for (auto& c : cells_) c.top = 1u << 24;  // no colour matches: draw everything
+  }
+  for (int row = 0; row < rows; ++row) {
+    int next_column = -1;  // where the cursor stands after the last written cell
+    bool have_colours = false;
+    cell last{};
+    for (int x = 0; x < width_; ++x) {
+      const cell now{small.at(x, 2 * row), small.at(x, 2 * row + 1)};
+      cell& shown = cells_[static_cast<size_t>(row) * width_ + x];
+      if (now == shown) continue;
+      shown = now;
+      if (x != next_column)
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(left_ + x + 1) + "H";
+      if (!have_colours || now.top != last.top) colour(out, 38, now.top);
+      if (!have_colours || now.bottom != last.bottom) colour(out, 48, now.bottom);
+      have_colours = true;
+      last = now;
+      out += upper_half;
+      next_column = x + 1;
+    }
+  }
+  if (!out.empty()) out += "\x1b[0m";
+  return out;
+}
+
+}  // namespace viewer

@@ -1,0 +1,97 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace viewer {
+
+const char usage[] =
+    "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
+    "  --output auto|window|terminal|framebuffer[=DEVICE]|none\n"
+    "                       where to show the screen (auto: a window when a display\n"
+    "                       is there, else the terminal)\n"
+    "  --zoom N             enlarge the window N times (default: as large as fits)\n"
+    "  --fps N              pictures per second (default 30 in a window, 15 elsewhere)\n"
+    "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
+    "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
+    "  --record FILE.gif    record the run as an animated GIF\n"
+    "  --png FILE.png       write the last picture at exit\n";
+
+namespace {
+
+bool number(const std::string& text, int low, int high, int& out) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+bool output_named(const std::string& name, options& o) {
+  static constexpr struct {
+    const char* name;
+    output_kind kind;
+  } kinds[] = {{"auto", output_kind::automatic},
+               {"window", output_kind::window},
+               {"terminal", output_kind::terminal},
+               {"framebuffer", output_kind::framebuffer},
+               {"none", output_kind::none}};
+  const std::string base = name.substr(0, name.find('='));
+  for (const auto& k : kinds)
+    if (base == k.name) {
+      o.output = k.kind;
+      if (name.size() > base.size()) {
+        if (k.kind != output_kind::framebuffer || name.size() == base.size() + 1) return false;
+        o.framebuffer_device = name.substr(base.size() + 1);
+      }
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+std::optional<options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  options o;
+  if (args.empty() || args[0] != "run") {
+    error = "the only command is run";
+    return std::nullopt;
+  }
+  size_t i = 1;
+  for (; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size() && args[i + 1] != "--";
+    const std::string value = has_value ? args[i + 1] : "";
+    bool ok = has_value;
+    if (a == "--output")
+      ok = ok && output_named(value, o);
+    else if (a == "--zoom")
+      ok = ok && number(value, 1, 16, o.zoom);
+    else if (a == "--fps")
+      ok = ok && number(value, 1, 120, o.fps);
+    else if (a == "--mode")
+      o.mode = value;
+    else if (a == "--screen")
+      o.screen = value;
+    else if (a == "--record")
+      o.record = value;
+    else if (a == "--png")
+      o.png = value;
+    else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "bad or missing value for " + a;
+      return std::nullopt;
+    }
+    ++i;
+  }
+  if (i + 1 >= args.size()) {
+    error = "no program named after --";
+    return std::nullopt;
+  }
+  o.program.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+  return o;
+}
+
+}  // namespace viewer

@@ -1,0 +1,33 @@
+// The screen drawn on the user's terminal in 24-bit-colour half blocks,
+// with the program's console output as a status line on the last row. Uses
+// the terminal's alternate screen and gives the normal one back at the end.
+#pragma once
+
+#include <string>
+
+#include "console_line.h"
+#include "halfblock.h"
+#include "output.h"
+
+namespace viewer {
+
+class terminal_output : public output {
+ public:
+  terminal_output(int columns, int rows);
+  ~terminal_output() override;
+
+  void show(const picture& screen) override;
+  void console(std::string_view bytes) override;
+  bool pump(program_input&) override { return true; }  // the user's keys come from the terminal
+  void resized(int columns, int rows) override;
+
+ private:
+  void status();
+
+  int columns_, rows_;
+  halfblock_renderer renderer_;
+  console_line line_;
+  std::string shown_status_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,134 @@
+#include "window_output.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "keymap.h"
+#include "program_input.h"
+#include "ps2.h"
+#include "write_fully.h"
+
+namespace viewer {
+namespace {
+
+constexpr int largest_auto_zoom = 4;
+
+unsigned button_bit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return button_left;
+    case SDL_BUTTON_RIGHT:
+      return button_right;
+    case SDL_BUTTON_MIDDLE:
+      return button_middle;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   640, 480, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+  if (!r) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::unique_ptr<window_output>(new window_output(w, r, zoom));
+}
+
+window_output::~window_output() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int window_output::zoom_for(int width, int height) const {
+  if (zoom_ > 0) return zoom_;
+  SDL_Rect desk{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desk) != 0)
+    return 1;
+  int zoom = largest_auto_zoom;
+  while (zoom > 1 && (width * zoom > desk.w || height * zoom > desk.h)) --zoom;
+  return zoom;
+}
+
+void window_output::show(const picture& screen) {
+  if (screen.empty()) return;
+  if (screen.width != width_ || screen.height != height_ || !texture_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 screen.width, screen.height);
+    width_ = screen.width;
+    height_ = screen.height;
+    shown_zoom_ = zoom_for(width_, height_);
+    SDL_SetWindowSize(window_, width_ * shown_zoom_, height_ * shown_zoom_);
+    SDL_ShowWindow(window_);
+  }
+  if (!texture_) return;
+  SDL_UpdateTexture(texture_, nullptr, screen.rgb.data(), screen.width * 4);
+  present();
+}
+
+void window_output::present() {
+  SDL_RenderClear(renderer_);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void window_output::console(std::string_view bytes) { write_fully(1, bytes); }
+
+bool window_output::pump(program_input& input) {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_KEYDOWN:
+        input.key(linux_key_code(e.key.keysym.scancode), true);
+        input.locks(lock_flags(e.key.keysym.mod));
+        input.type(console_bytes(e.key.keysym.sym, e.key.keysym.mod));
+        break;
+      case SDL_KEYUP:
+        input.key(linux_key_code(e.key.keysym.scancode), false);
+        input.locks(lock_flags(e.key.keysym.mod));
+        break;
+      case SDL_MOUSEMOTION: {
+        // Window pixels to screen pixels, keeping what is left over.
+        const int x = e.motion.xrel + remainder_x_, y = e.motion.yrel + remainder_y_;
+        remainder_x_ = x % shown_zoom_;
+        remainder_y_ = y % shown_zoom_;
+        if (x / shown_zoom_ || y / shown_zoom_)
+          input.mouse(x / shown_zoom_, y / shown_zoom_, buttons_);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const unsigned bit = button_bit(e.button.button);
+        buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+        if (bit) input.mouse(0, 0, buttons_);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+}  // namespace viewer
