@@ -59,7 +59,7 @@ TEST(Halfblock, SecondFrameWritesOnlyChangedCells) {
   EXPECT_EQ(renderer.frame(p), "");
   p.rgb[1 * 8 + 5] = 0x123456;  // bottom half of cell (5, 0)
   const std::string update = renderer.frame(p);
-  EXPECT_EQ(update.find("\x1b[2J"), std::string::npos);
+  EXPECT_FALSE(renderer.cleared());
   EXPECT_LT(update.size(), 60u);
   term.play(update);
   EXPECT_EQ(term.at(5, 0).bottom, 0x123456u);
@@ -72,6 +72,7 @@ TEST(Halfblock, NewSizeRedrawsEverything) {
   term.play(renderer.frame(stripes(8, 8)));
   const picture small = stripes(4, 2);  // 4 x 2 doubles to 8 x 4 pixels: 8 x 2 cells
   term.play(renderer.frame(small));
+  EXPECT_TRUE(renderer.cleared());
   EXPECT_TRUE(term.at(0, 1).half_block);
   EXPECT_FALSE(term.at(0, 2).half_block) << "rows of the old, taller picture stay";
   EXPECT_EQ(term.at(0, 0).top, small.at(0, 0));

@@ -59,4 +59,8 @@ void child_process::hang_up() {
   if (pid_ > 0 && !status_) kill(-pid_, SIGHUP);
 }
 
+void child_process::kill_all() {
+  if (pid_ > 0 && !status_) kill(-pid_, SIGKILL);
+}
+
 }  // namespace viewer

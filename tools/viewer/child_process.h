@@ -27,6 +27,8 @@ class child_process {
   std::optional<int> poll_exit();
   // Asks the whole process group to end (as a closed terminal would).
   void hang_up();
+  // Ends the whole process group at once.
+  void kill_all();
 
  private:
   pid_t pid_ = -1;

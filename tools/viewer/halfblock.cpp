@@ -22,11 +22,13 @@ std::string halfblock_renderer::frame(const picture& screen) {
   const int rows = pixel_rows / 2;
 
   std::string out;
+  cleared_ = false;
   if (cells.width != width_ || cells_.size() != static_cast<size_t>(cells.width) * rows) {
     width_ = cells.width;
     left_ = (columns_ - width_) / 2;
     cells_.assign(static_cast<size_t>(width_) * rows, cell{});
-    out += "\x1b[0m\x1b[2J";                  // the old picture may be wider or taller
+    out += "\x1b[0m\x1b[2J";  // the old picture may be wider or taller
+    cleared_ = true;
     for (auto& c : cells_) c.top = 1u << 24;  // no colour matches: draw everything
   }
   for (int row = 0; row < rows; ++row) {

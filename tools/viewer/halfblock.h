@@ -21,8 +21,9 @@ class halfblock_renderer {
   // The terminal output that turns the previous frame into this one; empty
   // when nothing changed.
   std::string frame(const picture& screen);
-  // Forget what the terminal shows, so that the next frame is drawn whole.
-  void invalidate() { cells_.clear(); }
+  // Whether the last frame cleared the whole terminal (the picture's size
+  // changed), so that whatever else the terminal showed must be redrawn.
+  bool cleared() const { return cleared_; }
 
  private:
   struct cell {
@@ -31,6 +32,7 @@ class halfblock_renderer {
   };
   int columns_, rows_;
   int left_ = 0;
+  bool cleared_ = false;
   int width_ = 0;            // cells across
   std::vector<cell> cells_;  // what the terminal shows, width_ per row
 };

@@ -2,8 +2,6 @@
 // screen, already turned into RGB with the colour map of the moment.
 #pragma once
 
-#include <cstdint>
-
 #include "picture.h"
 
 namespace viewer {
@@ -14,6 +12,11 @@ class screen_source {
   // Fills out with the visible page; false while there is nothing to show
   // (no geometry yet, or a file that cannot be read).
   virtual bool visible(picture& out) = 0;
+  // Whether the screen is in the mode it was made with.
+  virtual bool in_startup_mode() = 0;
+  // The page that was visible just before the last mode change; false
+  // when the mode never changed.
+  virtual bool before_last_mode_change(picture& out) = 0;
 };
 
 }  // namespace viewer

@@ -22,7 +22,13 @@ terminal_output::terminal_output(int columns, int rows)
 
 terminal_output::~terminal_output() { write_fully(1, leave); }
 
-void terminal_output::show(const picture& screen) { write_fully(1, renderer_.frame(screen)); }
+void terminal_output::show(const picture& screen) {
+  write_fully(1, renderer_.frame(screen));
+  if (renderer_.cleared()) {
+    shown_status_.clear();
+    status();
+  }
+}
 
 void terminal_output::console(std::string_view bytes) {
   line_.feed(bytes);

@@ -30,7 +30,8 @@ unsigned button_bit(Uint8 sdl_button) {
 }  // namespace
 
 std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
+  auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;

@@ -1,0 +1,121 @@
+#include "screen_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/framebuffer.h"
+#include "platform/vscreen_format.h"
+
+namespace viewer {
+namespace {
+
+bool same_mode(const vscreen::geometry& a, const vscreen::geometry& b) {
+  return a.xres == b.xres && a.yres == b.yres && a.bits_per_pixel == b.bits_per_pixel;
+}
+
+// Whether a geometry read from the file describes a page inside the room
+// that the file keeps for pixels (a program may be changing it).
+bool sound(const vscreen::geometry& g, uint64_t room) {
+  const uint64_t bytes = g.bits_per_pixel / 8;
+  return g.xres > 0 && g.yres > 0 && bytes > 0 && g.line_length >= g.xres * bytes &&
+         uint64_t{g.xoffset} + g.xres <= g.xres_virtual &&
+         uint64_t{g.yoffset} + g.yres <= g.yres_virtual &&
+         uint64_t{g.line_length} * g.yres_virtual <= room;
+}
+
+void copy(const vscreen::picture& page, picture& out) {
+  out.width = static_cast<int>(page.width);
+  out.height = static_cast<int>(page.height);
+  out.rgb.resize(static_cast<size_t>(page.width) * page.height);
+  uint32_t* dst = out.rgb.data();
+  for (uint32_t y = 0; y < page.height; ++y)
+    for (uint32_t x = 0; x < page.width; ++x) *dst++ = vscreen::rgb_at(page, x, y);
+}
+
+// Holds the file's shared lock: the run-time changes a header only under
+// its exclusive lock.
+class shared_lock {
+ public:
+  explicit shared_lock(int fd) : fd_(fd) {
+    if (fd_ >= 0) flock(fd_, LOCK_SH);
+  }
+  ~shared_lock() {
+    if (fd_ >= 0) flock(fd_, LOCK_UN);
+  }
+  shared_lock(const shared_lock&) = delete;
+  shared_lock& operator=(const shared_lock&) = delete;
+
+ private:
+  int fd_;
+};
+
+class screen_file : public screen_source {
+ public:
+  explicit screen_file(const std::string& path) : path_(path) {
+    lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader_.open(path_.c_str())) startup_ = reader_.head().live;
+  }
+  ~screen_file() override {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+  }
+
+  bool visible(picture& out) override {
+    if (!reader_.is_open()) return false;
+    shared_lock lock(lock_fd_);
+    const vscreen::header& h = reader_.head();
+    if (!sound(h.live, h.pixel_capacity)) return false;
+    copy(reader_.visible(), out);
+    return true;
+  }
+
+  bool in_startup_mode() override {
+    return reader_.is_open() && same_mode(reader_.head().live, startup_);
+  }
+
+  bool before_last_mode_change(picture& out) override {
+    // The kept copy lies past the live pixels, where the file has grown
+    // since it was mapped: map it anew.
+    shared_lock lock(lock_fd_);
+    if (!reader_.open(path_.c_str()) || !reader_.head().kept_valid) return false;
+    const vscreen::geometry& kept = reader_.head().kept;
+    if (kept.xres == 0 || kept.yres == 0 ||
+        kept.line_length < kept.xres * (kept.bits_per_pixel / 8))
+      return false;
+    copy(reader_.kept(), out);
+    return true;
+  }
+
+ private:
+  std::string path_;
+  vscreen::reader reader_;
+  vscreen::geometry startup_{};
+  int lock_fd_ = -1;
+};
+
+}  // namespace
+
+bool create_screen(const std::string& path, const std::string& mode, std::string& error) {
+  vscreen::geometry g{};
+  if (!mode.empty() && !vscreen::parse_mode(mode.c_str(), g)) {
+    error = "bad mode " + mode + " (WIDTHxHEIGHTxBITS, BITS 8, 16, 24 or 32)";
+    return false;
+  }
+  // A new screen takes the run-time's start-up mode from the environment.
+  if (!mode.empty()) setenv("RT_VSCREEN_MODE", mode.c_str(), 1);
+  const int fd = rt::fb::open(path.c_str());
+  if (fd < 0) {
+    error = "cannot make the virtual screen " + path;
+    return false;
+  }
+  rt::fb::close(fd);
+  return true;
+}
+
+std::unique_ptr<screen_source> open_screen(const std::string& path) {
+  return std::make_unique<screen_file>(path);
+}
+
+}  // namespace viewer

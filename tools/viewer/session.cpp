@@ -1,0 +1,235 @@
+#include "session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "child_process.h"
+#include "framebuffer_output.h"
+#include "gif_recorder.h"
+#include "png_file.h"
+#include "program_input.h"
+#include "screen_file.h"
+#include "terminal_output.h"
+#include "user_terminal.h"
+#include "window_output.h"
+
+namespace viewer {
+namespace {
+
+constexpr int64_t hang_up_grace_ms = 3000;
+
+volatile sig_atomic_t stop_requested = 0;
+volatile sig_atomic_t terminal_resized = 0;
+
+void on_stop(int) { stop_requested = 1; }
+void on_resize(int) { terminal_resized = 1; }
+
+void catch_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(s, &sa, nullptr);
+  sa.sa_handler = on_resize;
+  sigaction(SIGWINCH, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "vscreen: %s\n", message.c_str());
+  return 2;
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files the program gets in place of its devices, in a folder of their
+// own that goes away with the session.
+class session_files {
+ public:
+  bool make(const std::string& screen) {
+    char folder[] = "/tmp/vscreen-XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    folder_ = folder;
+    screen_ = screen.empty() ? folder_ + "/screen.vscreen" : screen;
+    mouse_ = folder_ + "/mouse";
+    keyboard_ = folder_ + "/keyboard";
+    if (mkfifo(mouse_.c_str(), 0600) != 0) return false;
+    // Read and write, so that writes never fail for want of a reader.
+    mouse_fd_ = open(mouse_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    keyboard_fd_ = open(keyboard_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return mouse_fd_ >= 0 && keyboard_fd_ >= 0;
+  }
+  ~session_files() {
+    if (mouse_fd_ >= 0) close(mouse_fd_);
+    if (keyboard_fd_ >= 0) close(keyboard_fd_);
+    if (folder_.empty()) return;
+    unlink(mouse_.c_str());
+    unlink(keyboard_.c_str());
+    if (ends_with(screen_, "/screen.vscreen") && screen_.rfind(folder_, 0) == 0)
+      unlink(screen_.c_str());
+    rmdir(folder_.c_str());
+  }
+  const std::string& screen() const { return screen_; }
+  std::vector<std::string> environment() const {
+    return {"FRAMEBUFFER=" + screen_, "RT_MOUSE=" + mouse_, "RT_KEYBOARD=" + keyboard_};
+  }
+  int mouse_fd() const { return mouse_fd_; }
+  int keyboard_fd() const { return keyboard_fd_; }
+
+ private:
+  std::string folder_, screen_, mouse_, keyboard_;
+  int mouse_fd_ = -1, keyboard_fd_ = -1;
+};
+
+std::unique_ptr<output> make_output(const options& o, const std::string& title,
+                                    std::string& error) {
+  int columns = 80, rows = 24;
+  user_terminal::size(columns, rows);
+  switch (o.output) {
+    case output_kind::window:
+      if (auto w = window_output::open(title, o.zoom)) return w;
+      error = "no window can be opened (no display, or SDL cannot reach it)";
+      return nullptr;
+    case output_kind::terminal:
+      return std::make_unique<terminal_output>(columns, rows);
+    case output_kind::framebuffer:
+      if (auto f = framebuffer_output::open(o.framebuffer_device)) return f;
+      error = "cannot use the framebuffer " + o.framebuffer_device;
+      return nullptr;
+    case output_kind::none:
+      return std::make_unique<null_output>();
+    case output_kind::automatic:
+      break;
+  }
+  if (auto w = window_output::open(title, o.zoom)) return w;
+  if (isatty(1)) return std::make_unique<terminal_output>(columns, rows);
+  return std::make_unique<null_output>();
+}
+
+// Copies what is waiting on from to the sink; false at its end.
+template <typename Sink>
+bool relay(int from, Sink sink) {
+  char buffer[4096];
+  const ssize_t n = read(from, buffer, sizeof buffer);
+  if (n > 0) sink(std::string_view(buffer, static_cast<size_t>(n)));
+  return n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+}
+
+}  // namespace
+
+int run_session(const options& o) {
+  if (!o.screen.empty() && !ends_with(o.screen, ".vscreen"))
+    return fail("the screen file must end in .vscreen: " + o.screen);
+  session_files files;
+  if (!files.make(o.screen)) return fail("cannot make the session's files in /tmp");
+  unlink(files.screen().c_str());  // a fresh screen every run
+  std::string error;
+  if (!create_screen(files.screen(), o.mode, error)) return fail(error);
+  std::unique_ptr<screen_source> source = open_screen(files.screen());
+
+  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], error);
+  if (!out) return fail(error);
+  catch_signals();
+  user_terminal terminal;
+  int columns = 80, rows = 24;
+  user_terminal::size(columns, rows);
+  child_process child(o.program, files.environment(), columns, rows);
+  if (!child.started()) return fail("cannot start " + o.program[0]);
+  program_input input(child.console(), files.mouse_fd(), files.keyboard_fd());
+
+  const bool windowed = dynamic_cast<window_output*>(out.get()) != nullptr;
+  const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
+  std::unique_ptr<gif_recorder> recorder;
+  picture shown, now;
+  source->visible(shown);
+  const picture startup_picture = shown;
+  out->show(shown);
+  bool left_startup_mode = false;
+  bool user_input_open = true;
+  int64_t next_frame = now_ms();
+  std::optional<int> status;
+  std::optional<int64_t> hung_up_at;
+  bool closing = false;
+
+  // A recording holds the program's own pictures: from its first mode
+  // change until it returns to the start-up mode (or, for a program that
+  // keeps the start-up mode, from its first change of the picture on).
+  auto record = [&] {
+    const bool startup = source->in_startup_mode();
+    left_startup_mode = left_startup_mode || !startup;
+    if (o.record.empty() || (left_startup_mode ? startup : shown == startup_picture)) return;
+    if (!recorder) {
+      recorder = std::make_unique<gif_recorder>(o.record, shown.width, shown.height);
+      if (!recorder->ok()) std::fprintf(stderr, "vscreen: cannot write %s\r\n", o.record.c_str());
+    }
+    recorder->add(shown, now_ms());
+  };
+  auto refresh = [&] {
+    if (!source->visible(now) || now == shown) return;
+    std::swap(shown, now);
+    out->show(shown);
+    record();
+  };
+
+  while (!status) {
+    pollfd fds[2] = {{child.console(), POLLIN, 0}, {user_input_open ? 0 : -1, POLLIN, 0}};
+    const int wait = static_cast<int>(std::max<int64_t>(0, next_frame - now_ms()));
+    poll(fds, 2, windowed ? std::min(wait, 10) : wait);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+      relay(child.console(), [&](std::string_view b) { out->console(b); });
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+      user_input_open = relay(0, [&](std::string_view b) { input.type(b); });
+    closing = !out->pump(input) || stop_requested || closing;
+    if (closing) {
+      // Closed or stopped: hang up the program, and end it if it stays.
+      if (!hung_up_at) {
+        child.hang_up();
+        hung_up_at = now_ms();
+      } else if (now_ms() - *hung_up_at > hang_up_grace_ms) {
+        child.kill_all();
+      }
+    }
+    if (terminal_resized) {
+      terminal_resized = 0;
+      user_terminal::size(columns, rows);
+      child.resize(columns, rows);
+      out->resized(columns, rows);
+    }
+    if (now_ms() >= next_frame) {
+      refresh();
+      next_frame += frame_ms;
+      if (next_frame < now_ms()) next_frame = now_ms() + frame_ms;  // fell behind: skip
+    }
+    status = child.poll_exit();
+  }
+  // What the program wrote and drew last.
+  char rest[4096];
+  for (ssize_t n; (n = read(child.console(), rest, sizeof rest)) > 0;)
+    out->console(std::string_view(rest, static_cast<size_t>(n)));
+  refresh();
+  out.reset();
+  terminal.restore();
+  if (recorder && recorder->ok() && !recorder->finish(now_ms()))
+    std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
+  // A program that went back to its start-up mode leaves its last picture
+  // in the copy kept at that change.
+  if (left_startup_mode && source->in_startup_mode()) source->before_last_mode_change(shown);
+  if (!o.png.empty() && !write_png(shown, o.png))
+    std::fprintf(stderr, "vscreen: cannot write %s\n", o.png.c_str());
+  return *status;
+}
+
+}  // namespace viewer
