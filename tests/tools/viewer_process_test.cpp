@@ -162,7 +162,8 @@ TEST(ViewerProcess, FramebufferOfAnotherDepthAndSize) {
                                                          << 8;
   };
   ASSERT_TRUE(target.open(device.c_str()));
-  ASSERT_TRUE(tools_test::eventually([&] { return pixel(1000 - 40, 700 - 100) == 0xFFEA; }));
+  // The scene is drawn row by row: wait for its last pixel.
+  ASSERT_TRUE(tools_test::eventually([&] { return pixel(991, 683) == 0xFFEA; }));
   const struct {
     int x, y;
     int pixel;

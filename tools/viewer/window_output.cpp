@@ -34,13 +34,18 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Enlarging one picture needs no graphics driver, and leaves none behind.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return nullptr;
+  }
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    640, 480, SDL_WINDOW_HIDDEN);
   SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
   if (!r) {
     if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     return nullptr;
   }
   return std::unique_ptr<window_output>(new window_output(w, r, zoom));
@@ -50,7 +55,7 @@ window_output::~window_output() {
   if (texture_) SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
 }
 
 int window_output::zoom_for(int width, int height) const {
