@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the Multiprocessing Demo: on the real screen from a Linux text
-# console whose framebuffer is writable, elsewhere on a virtual screen
-# whose last picture is written out as a PNG.
+# console whose framebuffer is writable, elsewhere on a virtual screen,
+# shown by the viewer when it was built, whose last picture is written out
+# as a PNG.
 # Usage: run-demo.sh BUILD_DIR
 build=${1:-build/native}
 program="$build/demo/multiprocessing-demo"
@@ -12,6 +13,16 @@ fi
 
 screen="$(dirname "$build")/demo.vscreen"
 picture="$(dirname "$build")/demo.png"
+# The viewer shows the virtual screen live: in a window when there is a
+# display, else in this terminal.
+if [ -x "$build/bin/vscreen" ]; then
+  echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
+  rm -f "$picture"
+  "$build/bin/vscreen" run --output auto --png "$picture" -- "$program"
+  status=$?
+  [ -f "$picture" ] && echo "The picture before the return to text mode is in $picture."
+  exit $status
+fi
 echo "No writable text console here: running on the virtual screen $screen."
 echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
 FRAMEBUFFER="$screen" "$program"
