@@ -5,6 +5,7 @@
 
 #include <linux/fb.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/core.h"
