@@ -1,5 +1,6 @@
 # make test   builds and runs every test: native, native under AddressSanitizer
-#             and UndefinedBehaviorSanitizer, then 32-bit ARM under qemu-arm
+#             and UndefinedBehaviorSanitizer, then 32-bit ARM under qemu-arm,
+#             then the emulated machines with real kernels (make test-kernels)
 # make demo   builds and runs the Multiprocessing Demo
 # make bench  runs the benchmarks and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ SANITIZE := build/sanitize
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps native arm sanitize test test-native test-arm test-sanitize demo bench format clean
+.PHONY: all deps native arm sanitize test test-native test-arm test-sanitize test-kernels demo bench format clean
 
 all: native
 
@@ -35,7 +36,7 @@ test-sanitize: sanitize
 	cd $(SANITIZE) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 test-native: native
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) -LE kernels
 
 # On an armhf machine the native build already is the target build.
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),armhf)
@@ -46,7 +47,17 @@ test-arm: arm
 	cd $(ARM) && ctest --output-on-failure -j $(JOBS)
 endif
 
-test: test-native test-sanitize test-arm
+# The machines run the programs of both builds (an x86_64 host builds
+# both); their tests live in the native build with the label "kernels".
+ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
+test-kernels: native arm
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) -L kernels
+else
+test-kernels:
+	@echo "test-kernels: the emulated machines run on x86_64 hosts only"
+endif
+
+test: test-native test-sanitize test-arm test-kernels
 
 demo: native
 	@./scripts/run-demo.sh $(NATIVE)

@@ -1,0 +1,97 @@
+#!/bin/sh
+# Prepares what an emulated machine boots: Debian's kernel for ARCH, the
+# modules it loads (with their dependencies, in load order) and a static
+# busybox for that architecture. Packages are fetched with apt-get download,
+# unpacked with dpkg-deb -x, never installed, and kept under DIR, so a second
+# run does nothing.
+#
+#   scripts/kernel-images.sh ARCH DIR     ARCH: amd64 or armhf
+#
+# Results in DIR/ARCH: vmlinuz, busybox, modules/*.ko and modules.list (the
+# file names in load order). When something cannot be had the script says
+# why in DIR/ARCH/unavailable and still exits 0, so that tests can skip.
+set -eu
+arch=$1
+dir=$2/$arch
+mkdir -p "$dir"
+[ -f "$dir/ready" ] && exit 0
+# Tests prepare their machines in parallel; apt and the tree take turns.
+exec 9>"$2/.lock"
+flock 9
+[ -f "$dir/ready" ] && exit 0
+rm -f "$dir/unavailable"
+
+unavailable() {
+  echo "$*" >"$dir/unavailable"
+  echo "kernel-images: $arch: $*" >&2
+  exit 0
+}
+
+case $arch in
+amd64) flavour=amd64 wanted="vfb" ;;
+armhf) flavour=armmp wanted="virtio_mmio virtio-gpu" ;;
+*) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
+
+command -v dpkg-deb >/dev/null || unavailable "dpkg-deb is missing"
+command -v depmod >/dev/null || unavailable "depmod is missing (Debian package kmod)"
+
+# Foreign packages need their architecture in apt's lists (root only).
+if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+  ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  [ "$(id -u)" -eq 0 ] || unavailable "apt does not list $arch packages; as root: dpkg --add-architecture $arch && apt-get update"
+  dpkg --add-architecture "$arch"
+  apt-get update -qq || true
+fi
+
+# The versioned kernel package that the flavour's meta package names.
+kernel_package() {
+  apt-cache depends "linux-image-$flavour:$arch" 2>/dev/null |
+    awk '/Depends: linux-image-[0-9]/ { sub(/:.*/, "", $2); print $2; exit }'
+}
+kpkg=$(kernel_package)
+if [ -z "$kpkg" ] && [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq || true
+  kpkg=$(kernel_package)
+fi
+[ -n "$kpkg" ] || unavailable "apt knows no linux-image-$flavour:$arch"
+
+debs=$dir/debs
+mkdir -p "$debs"
+for p in "$kpkg" busybox-static; do
+  ls "$debs/${p}_"*.deb >/dev/null 2>&1 && continue
+  (cd "$debs" && apt-get download -qq "$p:$arch" 2>/dev/null) ||
+    unavailable "apt-get download $p:$arch failed"
+done
+
+tree=$dir/tree
+rm -rf "$tree"
+mkdir -p "$tree"
+for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$tree"; done
+version=$(ls "$tree/lib/modules")
+depmod -b "$tree" "$version"
+
+# Load order: each module after everything it depends on.
+moddir=$tree/lib/modules/$version
+rm -rf "$dir/modules"
+mkdir -p "$dir/modules"
+: >"$dir/modules.list"
+load() {
+  local path name dep
+  path=$(awk -F: -v m="$1" '{ n = $1; sub(/.*\//, "", n); sub(/\.ko.*$/, "", n);
+    gsub(/_/, "-", n); t = m; gsub(/_/, "-", t); if (n == t) { print $1; exit } }' "$moddir/modules.dep")
+  [ -n "$path" ] || return 0  # built into the kernel
+  name=$(basename "$path")
+  grep -qxF "$name" "$dir/modules.list" && return 0
+  for dep in $(awk -F: -v p="$path" '$1 == p { print $2 }' "$moddir/modules.dep"); do
+    load "$(basename "$dep" | sed 's/\.ko.*$//')"
+  done
+  cp "$moddir/$path" "$dir/modules/"
+  echo "$name" >>"$dir/modules.list"
+}
+for m in $wanted; do load "$m"; done
+
+cp "$tree/boot/vmlinuz-$version" "$dir/vmlinuz"
+cp "$tree/bin/busybox" "$dir/busybox"
+rm -rf "$tree"
+echo "$version" >"$dir/ready"

@@ -1,0 +1,42 @@
+#!/bin/busybox sh
+# First process of the test machines. The kernel command line names the
+# program (run=NAME, from /apps); /modules.load lists the modules to insert,
+# one "file parameters..." per line. The program runs on the console's serial
+# line as its controlling terminal, so that raw mode applies to that tty.
+# When the command line names a control line (control=ttyS1), that serial
+# line answers requests from the host: "dump BYTES" sends the first BYTES of /dev/fb0 back, gzip-compressed,
+# once no other copy of the program is running (the demo's sorters).
+/bin/busybox --install -s /bin
+mkdir -p /dev /proc /sys /tmp
+mount -t devtmpfs dev /dev
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+while read -r module parameters; do
+  insmod "/modules/$module" $parameters || echo "insmod $module failed"
+done </modules.load
+# The kernel's text console leaves the framebuffer, whose bytes are the
+# program's alone and compared one by one.
+for console in /sys/class/vtconsole/vtcon*; do
+  grep -q "frame buffer" "$console/name" && echo 0 >"$console/bind"
+done
+
+others() { [ "$(pidof "$run" | wc -w)" -gt 1 ]; }
+serve() {
+  stty -F "/dev/$control" raw -echo cs8
+  while read -r request bytes; do
+    case $request in
+    dump)
+      while others; do sleep 0.1; done
+      head -c "$bytes" /dev/fb0 | gzip -1 >/tmp/dump.gz
+      echo "dump $(wc -c </tmp/dump.gz)"
+      cat /tmp/dump.gz
+      ;;
+    esac
+  done <"/dev/$control" >"/dev/$control"
+}
+[ -n "$control" ] && serve &
+
+echo "MACHINE UP"
+setsid cttyhack "/apps/$run"
+echo "EXIT=$?"
+poweroff -f

@@ -1,0 +1,204 @@
+#include "kernels/machine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace kernels {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string images(const machine_kind& kind) {
+  return std::string(KERNELS_CACHE) + "/" + kind.arch;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+bool on_path(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The modules in load order, each with the parameters the kind gives it.
+std::string modules_load(const machine_kind& kind) {
+  std::istringstream names(read_file(images(kind) + "/modules.list"));
+  std::string load;
+  for (std::string name; std::getline(names, name);) {
+    std::string line = name;
+    std::istringstream given(kind.module_parameters);
+    for (std::string entry; std::getline(given, entry);)
+      if (entry.rfind(name + " ", 0) == 0) line = entry;
+    load += line + "\n";
+  }
+  return load;
+}
+
+// The initramfs: busybox, init, the modules and the program, as newc cpio.
+fs::path initramfs(const machine_kind& kind, const std::string& program, const fs::path& work) {
+  const fs::path root = work / "root";
+  fs::remove_all(root);
+  for (const char* d : {"bin", "apps", "modules"}) fs::create_directories(root / d);
+  fs::copy_file(images(kind) + "/busybox", root / "bin/busybox");
+  fs::copy_file(std::string(KERNELS_SOURCE_DIR) + "/init.sh", root / "init");
+  fs::permissions(root / "init", fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& module : fs::directory_iterator(images(kind) + "/modules"))
+    fs::copy_file(module.path(), root / "modules" / module.path().filename());
+  write_file(root / "modules.load", modules_load(kind));
+  fs::copy_file(program, root / "apps" / fs::path(program).filename());
+  const fs::path image = work / "initramfs.cpio";
+  shell("cd '" + root.string() + "' && find . | cpio -o -H newc --quiet > '" + image.string() +
+        "'");
+  return image;
+}
+
+// Reads exactly size bytes from fd before the deadline.
+bool read_exactly(int fd, std::string& into, size_t size,
+                  std::chrono::steady_clock::time_point deadline) {
+  while (into.size() < size) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 100))) <= 0) continue;
+    char buffer[65536];
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, size - into.size()));
+    if (n > 0) into.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+const machine_kind& x86_vfb() {
+  static const machine_kind kind{
+      "amd64",
+      "qemu-system-x86_64",
+      {"-accel", "tcg", "-m", "256"},
+      "ttyS0",
+      "vfb.ko vfb_enable=1 videomemorysize=8388608 mode_option=1024x768-16",
+      true};
+  return kind;
+}
+
+const machine_kind& arm_virtio_gpu() {
+  static const machine_kind kind{"armhf",
+                                 "qemu-system-arm",
+                                 {"-M", "virt", "-m", "256", "-global",
+                                  "virtio-mmio.force-legacy=false", "-device", "virtio-gpu-device"},
+                                 "ttyAMA0",
+                                 "",
+                                 false};
+  return kind;
+}
+
+std::optional<std::string> unavailable(const machine_kind& kind) {
+  if (!on_path(kind.qemu)) return kind.qemu + " is not installed";
+  if (!on_path("cpio")) return "cpio is not installed";
+  const std::string dir = images(kind);
+  if (!fs::exists(dir + "/ready")) {
+    shell(std::string("'") + KERNELS_SCRIPT + "' " + kind.arch + " '" + KERNELS_CACHE + "'");
+    if (fs::exists(dir + "/unavailable")) return read_file(dir + "/unavailable");
+  }
+  return std::nullopt;
+}
+
+std::string arm_app_path(const std::string& name) {
+  return std::string(KERNELS_ARM_APPS) + "/" + name;
+}
+
+machine::machine(const machine_kind& kind, const std::string& program, const std::string& label)
+    : work_(std::string(KERNELS_WORK) + "/" + label) {
+  fs::remove_all(work_);
+  fs::create_directories(work_);
+  const fs::path image = initramfs(kind, program, work_);
+  const std::string run = fs::path(program).filename().string();
+
+  std::string command_line = "console=" + kind.console + " quiet panic=-1 rdinit=/init run=" + run;
+  std::vector<std::string> args = kind.hardware;
+  for (const char* a :
+       {"-nodefaults", "-no-user-config", "-display", "none", "-no-reboot", "-serial", "stdio"})
+    args.push_back(a);
+  if (kind.control_line) {
+    // The second serial line: QEMU reads control.in and writes control.out.
+    const std::string base = work_ + "/control";
+    for (const char* end : {".in", ".out"})
+      if (mkfifo((base + end).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    control_in_ = open((base + ".in").c_str(), O_RDWR | O_CLOEXEC);
+    control_out_ = open((base + ".out").c_str(), O_RDWR | O_CLOEXEC);
+    args.insert(args.end(),
+                {"-chardev", "pipe,id=control,path=" + base, "-serial", "chardev:control"});
+    command_line += " control=ttyS1";
+  }
+  args.insert(args.end(), {"-kernel", images(kind) + "/vmlinuz", "-initrd", image.string(),
+                           "-append", command_line});
+  console_ = std::make_unique<rt_test::pty_app>(kind.qemu, args);
+}
+
+machine::~machine() {
+  console_.reset();
+  if (control_in_ >= 0) close(control_in_);
+  if (control_out_ >= 0) close(control_out_);
+}
+
+std::optional<int> machine::exit_status(std::chrono::milliseconds timeout) {
+  static const std::regex reported("EXIT=([0-9]+)\r*\n");
+  if (!console_->wait_for("EXIT=", timeout) || !console_->wait_for("\n", 5s)) return std::nullopt;
+  console_->wait_exit(30s);  // init powers the machine off
+  std::smatch m;
+  if (!std::regex_search(console_->output(), m, reported)) return std::nullopt;
+  return std::stoi(m[1]);
+}
+
+std::vector<uint8_t> machine::dump_framebuffer(size_t bytes, std::chrono::milliseconds timeout) {
+  if (control_in_ < 0) throw std::logic_error("this machine has no control line");
+  const std::string request = "dump " + std::to_string(bytes) + "\n";
+  if (write(control_in_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+    throw std::runtime_error("control line refused the request");
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string header;
+  while (header.empty() || header.back() != '\n')
+    if (!read_exactly(control_out_, header, header.size() + 1, deadline)) return {};
+  const size_t at = header.rfind("dump ");
+  if (at == std::string::npos) return {};
+  std::string packed;
+  if (!read_exactly(control_out_, packed, std::stoul(header.substr(at + 5)), deadline)) return {};
+
+  write_file(work_ + "/fb.gz", packed);
+  shell("gzip -dc '" + work_ + "/fb.gz' > '" + work_ + "/fb.raw'");
+  const std::string raw = read_file(work_ + "/fb.raw");
+  return {raw.begin(), raw.end()};
+}
+
+std::optional<long> value_of(const std::string& output, const std::string& name) {
+  const std::regex line("(^|\n)" + name + "=(-?[0-9]+)\r*\n");
+  std::smatch m;
+  if (!std::regex_search(output, m, line)) return std::nullopt;
+  return std::stol(m[2]);
+}
+
+}  // namespace kernels

@@ -1,0 +1,64 @@
+// Boots a real Linux kernel in QEMU with a tiny initramfs (busybox, the
+// init script of this folder, the kernel's modules and one static program)
+// and runs that program on the machine's serial console, which the test
+// reaches through the pty harness. Kernels and busybox come from Debian's
+// packages (scripts/kernel-images.sh), cached under build/kernels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/pty_app.h"
+
+namespace kernels {
+
+struct machine_kind {
+  std::string arch;                   // Debian architecture: amd64, armhf
+  std::string qemu;                   // the emulator's program
+  std::vector<std::string> hardware;  // emulator options for the board and devices
+  std::string console;                // the kernel's name for the serial console
+  std::string module_parameters;      // for every module named here: "name.ko parameters"
+  bool control_line = false;          // a second serial line answers framebuffer dumps
+};
+
+// x86_64 with the legacy virtual framebuffer vfb, started at 1024 x 768 x 16.
+const machine_kind& x86_vfb();
+// 32-bit ARM (virt board) with a virtio GPU and the DRM fbdev emulation.
+const machine_kind& arm_virtio_gpu();
+
+// Prepares the kernel images of the kind; gives why it cannot run here, or
+// nothing when it can.
+std::optional<std::string> unavailable(const machine_kind& kind);
+
+// Where the ARM build keeps its test applications.
+std::string arm_app_path(const std::string& name);
+
+class machine {
+ public:
+  // Boots the kind with program (a path on the host) as the one to run.
+  machine(const machine_kind& kind, const std::string& program, const std::string& label);
+  ~machine();
+  machine(const machine&) = delete;
+  machine& operator=(const machine&) = delete;
+
+  rt_test::pty_app& console() { return *console_; }
+  // Waits for the program's end and gives its exit status as init saw it
+  // (128 + n after signal n); nothing when the machine did not report.
+  std::optional<int> exit_status(std::chrono::milliseconds timeout);
+  // The first bytes of /dev/fb0, taken once the program runs alone.
+  std::vector<uint8_t> dump_framebuffer(size_t bytes, std::chrono::milliseconds timeout);
+
+ private:
+  std::string work_;
+  int control_in_ = -1;
+  int control_out_ = -1;
+  std::unique_ptr<rt_test::pty_app> console_;
+};
+
+// The "name=value" number that a program printed on a line of its own.
+std::optional<long> value_of(const std::string& output, const std::string& name);
+
+}  // namespace kernels
