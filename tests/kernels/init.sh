@@ -4,8 +4,10 @@
 # one "file parameters..." per line. The program runs on the console's serial
 # line as its controlling terminal, so that raw mode applies to that tty.
 # When the command line names a control line (control=ttyS1), that serial
-# line answers requests from the host: "dump BYTES" sends the first BYTES of /dev/fb0 back, gzip-compressed,
-# once no other copy of the program is running (the demo's sorters).
+# line answers requests from the host: "dump BYTES" sends the first BYTES of
+# /dev/fb0 back, gzip-compressed, after "dump SIZE"; "dump BYTES children"
+# first waits until the program has forked (the demo's sorters) and every
+# child has ended, so that the picture is complete.
 /bin/busybox --install -s /bin
 mkdir -p /dev /proc /sys /tmp
 mount -t devtmpfs dev /dev
@@ -20,13 +22,16 @@ for console in /sys/class/vtconsole/vtcon*; do
   grep -q "frame buffer" "$console/name" && echo 0 >"$console/bind"
 done
 
-others() { [ "$(pidof "$run" | wc -w)" -gt 1 ]; }
+copies() { pidof "$run" | wc -w; }
 serve() {
   stty -F "/dev/$control" raw -echo cs8
-  while read -r request bytes; do
+  while read -r request bytes after; do
     case $request in
     dump)
-      while others; do sleep 0.1; done
+      if [ "$after" = children ]; then
+        while [ "$(copies)" -le 1 ]; do sleep 0.1; done
+        while [ "$(copies)" -gt 1 ]; do sleep 0.1; done
+      fi
       head -c "$bytes" /dev/fb0 | gzip -1 >/tmp/dump.gz
       echo "dump $(wc -c </tmp/dump.gz)"
       cat /tmp/dump.gz

@@ -173,9 +173,11 @@ std::optional<int> machine::exit_status(std::chrono::milliseconds timeout) {
   return std::stoi(m[1]);
 }
 
-std::vector<uint8_t> machine::dump_framebuffer(size_t bytes, std::chrono::milliseconds timeout) {
+std::vector<uint8_t> machine::dump_framebuffer(size_t bytes, bool after_children,
+                                               std::chrono::milliseconds timeout) {
   if (control_in_ < 0) throw std::logic_error("this machine has no control line");
-  const std::string request = "dump " + std::to_string(bytes) + "\n";
+  const std::string request =
+      "dump " + std::to_string(bytes) + (after_children ? " children\n" : "\n");
   if (write(control_in_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
     throw std::runtime_error("control line refused the request");
 

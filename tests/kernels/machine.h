@@ -48,8 +48,10 @@ class machine {
   // Waits for the program's end and gives its exit status as init saw it
   // (128 + n after signal n); nothing when the machine did not report.
   std::optional<int> exit_status(std::chrono::milliseconds timeout);
-  // The first bytes of /dev/fb0, taken once the program runs alone.
-  std::vector<uint8_t> dump_framebuffer(size_t bytes, std::chrono::milliseconds timeout);
+  // The first bytes of /dev/fb0; after_children waits first until the
+  // program has forked and all its children have ended. Empty on failure.
+  std::vector<uint8_t> dump_framebuffer(size_t bytes, bool after_children,
+                                        std::chrono::milliseconds timeout);
 
  private:
   std::string work_;

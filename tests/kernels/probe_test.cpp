@@ -64,7 +64,7 @@ TEST_P(probe, DriverTerminalAndProcessesBehaveAsOnThePi) {
   if (c.kind.control_line) {
     // What the probe wrote through its mapping is what the device holds.
     const size_t size = 800 * 1200;
-    std::vector<uint8_t> screen = m.dump_framebuffer(size, 60s);
+    std::vector<uint8_t> screen = m.dump_framebuffer(size, false, 60s);
     ASSERT_EQ(screen.size(), size);
     size_t wrong = 0;
     for (size_t i = 0; i < size; ++i) wrong += screen[i] != static_cast<uint8_t>(i * 7);
