@@ -13,25 +13,25 @@
 set -eu
 arch=$1
 dir=$2/$arch
+case $arch in
+amd64) flavour=amd64 wanted="vfb" ;;
+armhf) flavour=armmp wanted="virtio_mmio virtio-gpu virtio_console" ;;
+*) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
 mkdir -p "$dir"
-[ -f "$dir/ready" ] && exit 0
+done_already() { [ -f "$dir/ready" ] && grep -qxF "modules: $wanted" "$dir/ready"; }
+done_already && exit 0
 # Tests prepare their machines in parallel; apt and the tree take turns.
 exec 9>"$2/.lock"
 flock 9
-[ -f "$dir/ready" ] && exit 0
-rm -f "$dir/unavailable"
+done_already && exit 0
+rm -f "$dir/unavailable" "$dir/ready"
 
 unavailable() {
   echo "$*" >"$dir/unavailable"
   echo "kernel-images: $arch: $*" >&2
   exit 0
 }
-
-case $arch in
-amd64) flavour=amd64 wanted="vfb" ;;
-armhf) flavour=armmp wanted="virtio_mmio virtio-gpu" ;;
-*) echo "unknown architecture $arch" >&2; exit 2 ;;
-esac
 
 command -v dpkg-deb >/dev/null || unavailable "dpkg-deb is missing"
 command -v depmod >/dev/null || unavailable "depmod is missing (Debian package kmod)"
@@ -94,4 +94,4 @@ for m in $wanted; do load "$m"; done
 cp "$tree/boot/vmlinuz-$version" "$dir/vmlinuz"
 cp "$tree/bin/busybox" "$dir/busybox"
 rm -rf "$tree"
-echo "$version" >"$dir/ready"
+printf '%s\nmodules: %s\n' "$version" "$wanted" >"$dir/ready"

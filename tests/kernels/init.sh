@@ -3,11 +3,12 @@
 # program (run=NAME, from /apps); /modules.load lists the modules to insert,
 # one "file parameters..." per line. The program runs on the console's serial
 # line as its controlling terminal, so that raw mode applies to that tty.
-# When the command line names a control line (control=ttyS1), that serial
-# line answers requests from the host: "dump BYTES" sends the first BYTES of
-# /dev/fb0 back, gzip-compressed, after "dump SIZE"; "dump BYTES children"
-# first waits until the program has forked (the demo's sorters) and every
-# child has ended, so that the picture is complete.
+# When the command line names a control line (control=ttyS1, a serial
+# line, or vport0p1, a virtio port), that line answers requests from the
+# host: "dump BYTES" sends the first BYTES of /dev/fb0 back, gzip-compressed,
+# after "dump SIZE"; "dump BYTES children" first waits until the program has
+# forked (the demo's sorters) and every child has ended, so that the picture
+# is complete.
 /bin/busybox --install -s /bin
 mkdir -p /dev /proc /sys /tmp
 mount -t devtmpfs dev /dev
@@ -24,7 +25,8 @@ done
 
 copies() { pidof "$run" | wc -w; }
 serve() {
-  stty -F "/dev/$control" raw -echo cs8
+  while [ ! -e "/dev/$control" ]; do sleep 0.1; done
+  stty -F "/dev/$control" raw -echo cs8 2>/dev/null  # a serial line, not a virtio port
   while read -r request bytes after; do
     case $request in
     dump)
@@ -37,7 +39,7 @@ serve() {
       cat /tmp/dump.gz
       ;;
     esac
-  done <"/dev/$control" >"/dev/$control"
+  done <>"/dev/$control" >&0  # opened once: a virtio port takes one opener
 }
 [ -n "$control" ] && serve &
 

@@ -100,29 +100,31 @@ const machine_kind& x86_vfb() {
       {"-accel", "tcg", "-m", "256"},
       "ttyS0",
       "vfb.ko vfb_enable=1 videomemorysize=8388608 mode_option=1024x768-16",
-      true};
+      "ttyS1",
+      {"-serial", "chardev:control"}};
   return kind;
 }
 
 const machine_kind& arm_virtio_gpu() {
-  static const machine_kind kind{"armhf",
-                                 "qemu-system-arm",
-                                 {"-M", "virt", "-m", "256", "-global",
-                                  "virtio-mmio.force-legacy=false", "-device", "virtio-gpu-device"},
-                                 "ttyAMA0",
-                                 "",
-                                 false};
+  static const machine_kind kind{
+      "armhf",
+      "qemu-system-arm",
+      {"-M", "virt", "-m", "256", "-global", "virtio-mmio.force-legacy=false", "-device",
+       "virtio-gpu-device"},
+      "ttyAMA0",
+      "",
+      "vport0p1",
+      {"-device", "virtio-serial-device", "-device", "virtserialport,chardev=control"}};
   return kind;
 }
 
 std::optional<std::string> unavailable(const machine_kind& kind) {
   if (!on_path(kind.qemu)) return kind.qemu + " is not installed";
   if (!on_path("cpio")) return "cpio is not installed";
+  // Does nothing once the images are there.
+  shell(std::string("'") + KERNELS_SCRIPT + "' " + kind.arch + " '" + KERNELS_CACHE + "'");
   const std::string dir = images(kind);
-  if (!fs::exists(dir + "/ready")) {
-    shell(std::string("'") + KERNELS_SCRIPT + "' " + kind.arch + " '" + KERNELS_CACHE + "'");
-    if (fs::exists(dir + "/unavailable")) return read_file(dir + "/unavailable");
-  }
+  if (fs::exists(dir + "/unavailable")) return read_file(dir + "/unavailable");
   return std::nullopt;
 }
 
@@ -142,16 +144,16 @@ machine::machine(const machine_kind& kind, const std::string& program, const std
   for (const char* a :
        {"-nodefaults", "-no-user-config", "-display", "none", "-no-reboot", "-serial", "stdio"})
     args.push_back(a);
-  if (kind.control_line) {
-    // The second serial line: QEMU reads control.in and writes control.out.
+  if (!kind.control_tty.empty()) {
+    // The control line: QEMU reads control.in and writes control.out.
     const std::string base = work_ + "/control";
     for (const char* end : {".in", ".out"})
       if (mkfifo((base + end).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     control_in_ = open((base + ".in").c_str(), O_RDWR | O_CLOEXEC);
     control_out_ = open((base + ".out").c_str(), O_RDWR | O_CLOEXEC);
-    args.insert(args.end(),
-                {"-chardev", "pipe,id=control,path=" + base, "-serial", "chardev:control"});
-    command_line += " control=ttyS1";
+    args.insert(args.end(), {"-chardev", "pipe,id=control,path=" + base});
+    args.insert(args.end(), kind.control_hardware.begin(), kind.control_hardware.end());
+    command_line += " control=" + kind.control_tty;
   }
   args.insert(args.end(), {"-kernel", images(kind) + "/vmlinuz", "-initrd", image.string(),
                            "-append", command_line});

@@ -21,7 +21,10 @@ struct machine_kind {
   std::vector<std::string> hardware;  // emulator options for the board and devices
   std::string console;                // the kernel's name for the serial console
   std::string module_parameters;      // for every module named here: "name.ko parameters"
-  bool control_line = false;          // a second serial line answers framebuffer dumps
+  // A second line to the host that answers framebuffer dumps: the guest's
+  // tty and the emulator options that attach the chardev "control" to it.
+  std::string control_tty;
+  std::vector<std::string> control_hardware;
 };
 
 // x86_64 with the legacy virtual framebuffer vfb, started at 1024 x 768 x 16.

@@ -61,15 +61,13 @@ TEST_P(probe, DriverTerminalAndProcessesBehaveAsOnThePi) {
 
   kernels::machine m(c.kind, c.program, std::string("probe_") + c.name);
   ASSERT_TRUE(m.console().wait_for("ready=1", 180s)) << m.console().output();
-  if (c.kind.control_line) {
-    // What the probe wrote through its mapping is what the device holds.
-    const size_t size = 800 * 1200;
-    std::vector<uint8_t> screen = m.dump_framebuffer(size, false, 60s);
-    ASSERT_EQ(screen.size(), size);
-    size_t wrong = 0;
-    for (size_t i = 0; i < size; ++i) wrong += screen[i] != static_cast<uint8_t>(i * 7);
-    EXPECT_EQ(wrong, 0u);
-  }
+  // What the probe wrote through its mapping is what the device holds.
+  const size_t size = 800 * 1200;
+  std::vector<uint8_t> screen = m.dump_framebuffer(size, false, 60s);
+  ASSERT_EQ(screen.size(), size);
+  size_t wrong = 0;
+  for (size_t i = 0; i < size; ++i) wrong += screen[i] != static_cast<uint8_t>(i * 7);
+  EXPECT_EQ(wrong, 0u);
   m.console().send("k");
   EXPECT_EQ(m.exit_status(60s), 7) << m.console().output();
 
