@@ -58,9 +58,11 @@ fi
 
 debs=$dir/debs
 mkdir -p "$debs"
+fetch() { (cd "$debs" && apt-get download -qq "$1:$arch" 2>/dev/null); }
 for p in "$kpkg" busybox-static; do
   ls "$debs/${p}_"*.deb >/dev/null 2>&1 && continue
-  (cd "$debs" && apt-get download -qq "$p:$arch" 2>/dev/null) ||
+  # Lists older than the registry name versions it no longer has.
+  fetch "$p" || { [ "$(id -u)" -eq 0 ] && apt-get update -qq && fetch "$p"; } ||
     unavailable "apt-get download $p:$arch failed"
 done
 
