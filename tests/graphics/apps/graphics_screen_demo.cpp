@@ -63,8 +63,10 @@ extern "C" int32_t progrm() {
   box(0, 0, 799, 599, 7);
   intr43(520, 24);
   intr12a(6, "Mode 0x103: 800 x 600, 256 colours");
-  intr43(520, 48);
-  intr12a(0x106, "palette, lines and dash patterns");
+  intr43(520, 46);
+  intr12a(0x206, "8 x 14: palette, lines, dashes");
+  intr43(520, 66);
+  intr12a(0x106, "8 x 8: the third built-in font");
   rt::text("drawn");
   return 0;
 }
