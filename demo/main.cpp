@@ -31,10 +31,9 @@ extern "C" int32_t progrm() {
   int32_t& index = rt::level<0>()[global::index];
   for (index = 0; index <= 99; ++index) values()[index] = intr1(100);
 
-  void* cell = intr107(4);
+  setspeedcell(intr107(4));
   // Without the shared word the speed could be neither read nor set.
-  if (!cell) setupfailure(shmerror.get());
-  setspeedcell(cell);
+  if (!speedcell()) setupfailure(shmerror.get());
   *speedcell() = startspeed;
 
   procno() = intr105(9);

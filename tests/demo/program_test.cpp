@@ -1,21 +1,44 @@
-// The whole demo under a pseudo-terminal on a virtual screen: keys, exit
-// statuses, the terminal settings and the processes left behind.
+// The whole demo under a pseudo-terminal on a virtual screen: what it
+// draws, how keys pace the sorts, exit statuses, the terminal settings and
+// the processes left behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "harness/pty_app.h"
+#include "screen_reading.h"
+#include "sort_models.h"
 
+using namespace demo_test;
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
 namespace {
+
+struct panel_place {
+  const char* title;
+  int x, y;
+  void (*reference)(model&);
+};
+// By process number 1 to 9.
+const panel_place panels[] = {
+    {"Bubble Sort", 2, 209, bubble},
+    {"Cocktail Sort", 298, 209, cocktail},
+    {"Gnome Sort", 596, 209, gnome},
+    {"Merge Sort", 2, 359, merge},
+    {"Insertion Sort", 298, 359, insertion},
+    {"Selection Sort", 596, 359, selection},
+    {"Heap Sort", 2, 509, heap},
+    {"Shell Sort", 298, 509, shell},
+    {"Quick Sort", 596, 509, quick},
+};
 
 // Processes still in the session that the harness made for the program.
 int processes_in_session(pid_t session) {
@@ -35,72 +58,191 @@ int processes_in_session(pid_t session) {
   return count;
 }
 
-class Program : public ::testing::Test {
- protected:
-  void SetUp() override {
-    screen_ = ::testing::TempDir() + "demo_" + std::to_string(getpid()) + ".vscreen";
-  }
-  void TearDown() override { unlink(screen_.c_str()); }
-
-  std::unique_ptr<rt_test::pty_app> start() {
-    auto app =
-        std::make_unique<rt_test::pty_app>(DEMO_PROGRAM, std::vector<std::string>{},
-                                           std::vector<std::string>{"FRAMEBUFFER=" + screen_});
-    // Keys typed before the switch to raw input would be flushed with it.
-    auto deadline = clock_type::now() + 30s;
-    while (rt_test::same_terminal(app->terminal(), app->initial_terminal()) &&
-           clock_type::now() < deadline)
-      std::this_thread::sleep_for(5ms);
-    EXPECT_FALSE(rt_test::same_terminal(app->terminal(), app->initial_terminal()));
-    return app;
-  }
-
-  std::string screen_;
-};
-
 double seconds_since(clock_type::time_point t) {
   return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = ::testing::TempDir() + "demo_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vscreen";
+    unlink(path_.c_str());
+  }
+  void TearDown() override { unlink(path_.c_str()); }
+
+  // Starts the demo and returns once it reads raw input: keys typed before
+  // the switch would be flushed with it.
+  void start() {
+    app_ = std::make_unique<rt_test::pty_app>(DEMO_PROGRAM, std::vector<std::string>{},
+                                              std::vector<std::string>{"FRAMEBUFFER=" + path_});
+    auto deadline = clock_type::now() + 30s;
+    while (rt_test::same_terminal(app_->terminal(), app_->initial_terminal()) &&
+           clock_type::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(rt_test::same_terminal(app_->terminal(), app_->initial_terminal()));
+  }
+
+  // The visible page once the program has set its 800 x 600 mode.
+  bool visible(vscreen::picture& p) {
+    if (!screen_.is_open() && !screen_.open(path_.c_str())) return false;
+    p = screen_.visible();
+    return p.width == 800 && p.height == 600 && p.bits_per_pixel == 8;
+  }
+
+  // Polls the visible page until every panel has been seen framed, titled
+  // and with all its bars red, and returns the values so seen.
+  std::array<bars, 9> first_panels() {
+    std::array<bars, 9> seen{};
+    auto deadline = clock_type::now() + 60s;
+    int complete = 0;
+    while (complete < 9 && clock_type::now() < deadline) {
+      vscreen::picture p;
+      if (!visible(p)) {
+        std::this_thread::sleep_for(2ms);
+        continue;
+      }
+      for (int k = 0; k < 9; ++k) {
+        if (seen[k].clean) continue;
+        bars b = read_bars(p, panels[k].x, panels[k].y);
+        if (!b.clean || std::find(b.blue.begin(), b.blue.end(), true) != b.blue.end()) continue;
+        if (!framed(p, panels[k].x, panels[k].y)) continue;
+        if (ink(p, panels[k].x, panels[k].x + 199, panels[k].y + 1, 15).first < 0) continue;
+        seen[k] = b;
+        ++complete;
+      }
+    }
+    return seen;
+  }
+
+  // Light-blue columns of each panel: bars that a sort has written.
+  std::array<int, 9> written() {
+    std::array<int, 9> n{};
+    vscreen::picture p;
+    if (!visible(p)) return n;
+    for (int k = 0; k < 9; ++k)
+      for (int i = 0; i < 100; ++i)
+        n[k] += rgb(p, panels[k].x + 2 * i, panels[k].y) == rgb_lightblue;
+    return n;
+  }
+  // Waits until some sort has written its first bar.
+  bool first_write(std::chrono::seconds timeout = 60s) {
+    auto deadline = clock_type::now() + timeout;
+    while (clock_type::now() < deadline) {
+      auto n = written();
+      if (std::any_of(n.begin(), n.end(), [](int c) { return c > 0; })) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  // True once every panel shows ascending bars.
+  bool all_sorted(std::chrono::seconds timeout) {
+    auto deadline = clock_type::now() + timeout;
+    while (clock_type::now() < deadline) {
+      vscreen::picture p;
+      int sorted = 0;
+      if (visible(p))
+        for (const auto& place : panels) {
+          bars b = read_bars(p, place.x, place.y);
+          sorted += b.clean && std::is_sorted(b.value.begin(), b.value.end());
+        }
+      if (sorted == 9) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  void expect_clean_end(int status) {
+    auto end = app_->wait_exit(180s);
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.status, status);
+    EXPECT_TRUE(rt_test::same_terminal(app_->terminal(), app_->initial_terminal()));
+  }
+
+  std::string path_;
+  std::unique_ptr<rt_test::pty_app> app_;
+  vscreen::reader screen_;
+};
+
 }  // namespace
 
-TEST_F(Program, EscLetsTheSortsFinishThenEndsWithStatusZero) {
-  auto app = start();
-  auto started = clock_type::now();
-  app->send("\x1b");
-  auto end = app->wait_exit(120s);
-  ASSERT_TRUE(end.exited) << end.signal;
-  EXPECT_EQ(end.status, 0);
-  // Every sort pauses one second after drawing its panel; the parent waits.
-  EXPECT_GE(seconds_since(started), 0.95);
-  EXPECT_EQ(processes_in_session(app->pid()), 0);
-  EXPECT_TRUE(rt_test::same_terminal(app->terminal(), app->initial_terminal()));
+TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  app_->send("\x1b");
+  const auto initial = first_panels();
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(panels[k].title);
+    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort";
+    EXPECT_EQ(initial[k].value, initial[0].value) << "the panels start from different values";
+  }
+  {
+    vscreen::picture p;
+    ASSERT_TRUE(visible(p));
+    // The title centred on the fifth text row, the help line flush right
+    // three rows above the bottom: both left edges and the help line's end.
+    EXPECT_EQ(ink(p, 0, 799, 64).first, 320);
+    EXPECT_LT(ink(p, 0, 799, 64).last, 320 + 20 * 8);
+    EXPECT_GE(ink(p, 0, 799, 552).first, 576);
+    EXPECT_LT(ink(p, 0, 799, 552).first, 576 + 8);
+    EXPECT_GE(ink(p, 0, 799, 552).last, 792);
+  }
+
+  expect_clean_end(0);
+  EXPECT_EQ(processes_in_session(app_->pid()), 0);
+
+  // The picture kept from just before the return to the start-up mode.
+  vscreen::reader after(path_.c_str());
+  ASSERT_TRUE(after.is_open());
+  const vscreen::picture kept = after.kept();
+  ASSERT_EQ(kept.width, 800u);
+  ASSERT_EQ(kept.height, 600u);
+  for (int k = 0; k < 9; ++k) {
+    const panel_place& place = panels[k];
+    SCOPED_TRACE(place.title);
+    bars b = read_bars(kept, place.x, place.y);
+    ASSERT_TRUE(b.clean);
+    EXPECT_TRUE(framed(kept, place.x, place.y));
+    data start;
+    std::copy(initial[k].value.begin(), initial[k].value.end(), start.begin());
+    model m(start);
+    place.reference(m);
+    EXPECT_EQ(b.value, m.result()) << "not the initial values in ascending order";
+    std::array<bool, 100> stored{};
+    for (const auto& [position, value] : m.stores()) stored[position] = true;
+    EXPECT_EQ(b.blue, stored) << "light blue must be exactly the bars the sort wrote";
+  }
 }
 
-TEST_F(Program, TheSlowestSpeedHoldsEverySortForThreeSecondsAfterItsPause) {
-  // 0 sets three seconds a bar before the first bar is drawn. Esc, typed
-  // once the first bars are drawn, takes effect for each sort only when
-  // its wait is over.
-  auto app = start();
-  auto started = clock_type::now();
-  app->send("0");
-  std::this_thread::sleep_for(2s);
-  app->send("\x1b");
-  auto end = app->wait_exit(120s);
-  ASSERT_TRUE(end.exited) << end.signal;
-  EXPECT_EQ(end.status, 0);
-  EXPECT_GE(seconds_since(started), 3.95);
+TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  app_->send("1");  // a second after every redrawn bar
+  ASSERT_TRUE(first_write());
+  std::this_thread::sleep_for(2500ms);
+  // At the start-up speed every panel would have redrawn hundreds of bars.
+  for (int n : written()) EXPECT_LE(n, 8);
+  app_->send("9");  // 152 microseconds: every sort finishes quickly
+  EXPECT_TRUE(all_sorted(120s));
+  app_->send("\x1b");
+  expect_clean_end(0);
+}
+
+TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
+  // 0 sets three seconds a bar before the first bar is drawn. Esc typed
+  // after that takes effect for each sort only when its wait is over.
+  ASSERT_NO_FATAL_FAILURE(start());
+  app_->send("0");
+  ASSERT_TRUE(first_write());
+  auto seen = clock_type::now();
+  app_->send("\x1b");
+  expect_clean_end(0);
+  EXPECT_GE(seconds_since(seen), 2.5);
 }
 
 TEST_F(Program, CtrlCEndsTheParentWithStatusThree) {
-  auto app = start();
-  app->send("9");
-  app->send("\x03");
-  // The shutdown waits for one more key while the graphic mode is on.
-  std::this_thread::sleep_for(200ms);
-  app->send(" ");
-  auto end = app->wait_exit(60s);
-  ASSERT_TRUE(end.exited) << end.signal;
-  EXPECT_EQ(end.status, 3);
-  EXPECT_TRUE(rt_test::same_terminal(app->terminal(), app->initial_terminal()));
+  ASSERT_NO_FATAL_FAILURE(start());
+  app_->send("\x03");
+  // The screen is still in graphic mode: the shutdown waits for one key.
+  std::this_thread::sleep_for(300ms);
+  app_->send(" ");
+  expect_clean_end(3);
 }
