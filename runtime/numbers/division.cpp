@@ -1,7 +1,13 @@
 // Integer division in software: the run-time never uses the processor's
 // divide instruction. The general case is an unrolled run of compare-subtract
-// steps entered at the step for the highest useful shift, so a division whose
-// quotient has s + 1 significant bits costs s + 1 steps.
+// steps entered at the step for the highest useful shift s, so a division
+// costs s + 1 steps.
+//
+// On uniform operands the cost is in mispredicted branches, not in steps:
+// two thirds of all divisions have a dividend no longer than the divisor,
+// and half of the rest have s = 1. Both are told apart by one compare that
+// needs no leading-zero count, which leaves the computed entry, whose target
+// no predictor can guess, to one division in six.
 #include <bit>
 
 #include "core/core.h"
@@ -11,105 +17,173 @@
 namespace rt {
 namespace {
 
-// One restoring step at shift k: take the divisor shifted by k out of the
-// running remainder if it fits, and shift the quotient bit in. The caller
-// guarantees that divisor << k loses no bits. Written as a select so that
-// the compiler emits a conditional move: two cycles per step, no branch.
-#define RT_DIV_STEP(k)                    \
-  case k: {                               \
-    const uint32_t part = divisor << (k); \
-    const bool fits = rem >= part;        \
-    rem = fits ? rem - part : rem;        \
-    quot = quot + quot + fits;            \
-  }                                       \
-    [[fallthrough]];
+// True when the top set bit of a lies above that of b: then a has a bit that
+// b lacks and that outweighs all of b. b must not be 0.
+[[gnu::always_inline]] inline bool longer(uint32_t a, uint32_t b) { return (a & ~b) > b; }
 
-[[gnu::always_inline]] inline udiv_result shift_subtract(uint32_t dividend, uint32_t divisor) {
-  // dividend > divisor here, so the shift is 0 to 31.
-  const int s = std::countl_zero(divisor) - std::countl_zero(dividend);
-  // Operands of the same length take only the step at shift 0, which then
-  // always fits. Most general-case divisions are of this kind; settling
-  // them here spares them the hard-to-predict table jump.
-  if (s == 0) return {1, dividend - divisor};
+#if defined(__arm__)
+
+// Three instructions a step: compare with the shifted divisor, subtract it
+// if it fits, shift the carry (set when it fitted) into the quotient.
+#define RT_DIV_STEP(k)                         \
+  "cmp %[rem], %[divisor], lsl #" #k           \
+  "\n\t"                                       \
+  "subcs %[rem], %[rem], %[divisor], lsl #" #k \
+  "\n\t"                                       \
+  "adc %[quot], %[quot], %[quot]\n\t"
+
+// Steps s down to 0, for 1 <= s <= 31. The entry is a jump of 12 bytes for
+// every skipped step: in ARM state the pc reads as the add plus 8, which is
+// the step for shift 31 once the nop is passed.
+[[gnu::target("arm"), gnu::noinline]] udiv_result steps_from(int s, uint32_t dividend,
+                                                             uint32_t divisor) {
   uint32_t rem = dividend;
   uint32_t quot = 0;
-  switch (s) {
-    RT_DIV_STEP(31)
-    RT_DIV_STEP(30)
-    RT_DIV_STEP(29)
-    RT_DIV_STEP(28)
-    RT_DIV_STEP(27)
-    RT_DIV_STEP(26)
-    RT_DIV_STEP(25)
-    RT_DIV_STEP(24)
-    RT_DIV_STEP(23)
-    RT_DIV_STEP(22)
-    RT_DIV_STEP(21)
-    RT_DIV_STEP(20)
-    RT_DIV_STEP(19)
-    RT_DIV_STEP(18)
-    RT_DIV_STEP(17)
-    RT_DIV_STEP(16)
-    RT_DIV_STEP(15)
-    RT_DIV_STEP(14)
-    RT_DIV_STEP(13)
-    RT_DIV_STEP(12)
-    RT_DIV_STEP(11)
-    RT_DIV_STEP(10)
-    RT_DIV_STEP(9)
-    RT_DIV_STEP(8)
-    RT_DIV_STEP(7)
-    RT_DIV_STEP(6)
-    RT_DIV_STEP(5)
-    RT_DIV_STEP(4)
-    RT_DIV_STEP(3)
-    RT_DIV_STEP(2)
-    RT_DIV_STEP(1)
-    RT_DIV_STEP(0)
-    default:
-      break;
-  }
+  uint32_t skip;
+  asm("rsb %[skip], %[s], #31\n\t"
+      "add %[skip], %[skip], %[skip], lsl #1\n\t"
+      "add pc, pc, %[skip], lsl #2\n\t"
+      "nop\n\t" RT_DIV_STEP(31) RT_DIV_STEP(30) RT_DIV_STEP(29) RT_DIV_STEP(28) RT_DIV_STEP(27)
+          RT_DIV_STEP(26) RT_DIV_STEP(25) RT_DIV_STEP(24) RT_DIV_STEP(23) RT_DIV_STEP(22)
+              RT_DIV_STEP(21) RT_DIV_STEP(20) RT_DIV_STEP(19) RT_DIV_STEP(18) RT_DIV_STEP(17)
+                  RT_DIV_STEP(16) RT_DIV_STEP(15) RT_DIV_STEP(14) RT_DIV_STEP(13) RT_DIV_STEP(12)
+                      RT_DIV_STEP(11) RT_DIV_STEP(10) RT_DIV_STEP(9) RT_DIV_STEP(8) RT_DIV_STEP(7)
+                          RT_DIV_STEP(6) RT_DIV_STEP(5) RT_DIV_STEP(4) RT_DIV_STEP(3) RT_DIV_STEP(2)
+                              RT_DIV_STEP(1) RT_DIV_STEP(0)
+      : [rem] "+r"(rem), [quot] "+r"(quot), [skip] "=&r"(skip)
+      : [s] "r"(s), [divisor] "r"(divisor)
+      : "cc");
   return {quot, rem};
 }
 
+#else
+
+// One restoring step at shift k. The borrow of the subtraction is the
+// inverted quotient bit, shifted into `misses`; a select, not a branch, keeps
+// the remainder.
+#define RT_DIV_STEP(k)                                                        \
+  case k: {                                                                   \
+    uint32_t left;                                                            \
+    const bool short_of = __builtin_sub_overflow(rem, divisor << (k), &left); \
+    rem = short_of ? rem : left;                                              \
+    misses = misses + misses + short_of;                                      \
+  }                                                                           \
+    [[fallthrough]];
+
+// Steps s down to 0, for 1 <= s <= 31; divisor << s loses no bits.
+[[gnu::always_inline]] inline udiv_result steps_from(int s, uint32_t dividend, uint32_t divisor) {
+  uint32_t rem = dividend;
+  uint32_t misses = 0;
+  switch (s) {
+    default:
+      __builtin_unreachable();
+      RT_DIV_STEP(31)
+      RT_DIV_STEP(30)
+      RT_DIV_STEP(29)
+      RT_DIV_STEP(28)
+      RT_DIV_STEP(27)
+      RT_DIV_STEP(26)
+      RT_DIV_STEP(25)
+      RT_DIV_STEP(24)
+      RT_DIV_STEP(23)
+      RT_DIV_STEP(22)
+      RT_DIV_STEP(21)
+      RT_DIV_STEP(20)
+      RT_DIV_STEP(19)
+      RT_DIV_STEP(18)
+      RT_DIV_STEP(17)
+      RT_DIV_STEP(16)
+      RT_DIV_STEP(15)
+      RT_DIV_STEP(14)
+      RT_DIV_STEP(13)
+      RT_DIV_STEP(12)
+      RT_DIV_STEP(11)
+      RT_DIV_STEP(10)
+      RT_DIV_STEP(9)
+      RT_DIV_STEP(8)
+      RT_DIV_STEP(7)
+      RT_DIV_STEP(6)
+      RT_DIV_STEP(5)
+      RT_DIV_STEP(4)
+      RT_DIV_STEP(3)
+      RT_DIV_STEP(2)
+      RT_DIV_STEP(1)
+      RT_DIV_STEP(0)
+  }
+  // s + 1 quotient bits; 2u << 31 wraps to 0, which keeps all 32.
+  return {~misses & ((2u << s) - 1), rem};
+}
+
+#endif
 #undef RT_DIV_STEP
+
+// Run-time error 1; when it is not trapped, quotient 0 and the dividend left.
+// Out of line, so that the common path saves no registers for the call.
+[[gnu::cold, gnu::noinline]] udiv_result by_zero(uint32_t dividend) {
+  error(1);
+  return {0, dividend};
+}
+
+[[gnu::cold, gnu::noinline]] sdiv_result by_zero(int32_t dividend) {
+  error(1);
+  dseg.remain = dividend;
+  return {0, dividend};
+}
+
+// The cases after a zero divisor, which the callers have taken out.
+[[gnu::always_inline]] inline udiv_result divide(uint32_t dividend, uint32_t divisor) {
+  if (divisor == 1) return {dividend, 0};
+  // Not longer than the divisor: equal to it (quotient 1, remainder 0) or
+  // below it (quotient 0, remainder the dividend), or else of the same
+  // length, where the one step at shift 0 fits. One compare gives all three
+  // without a branch on which: the power-of-two case would agree.
+  if (!longer(dividend, divisor)) {
+    const uint32_t fits = dividend >= divisor;
+    return {fits, dividend - (divisor & (0u - fits))};
+  }
+  if ((divisor & (divisor - 1)) == 0) {
+    return {dividend >> std::countr_zero(divisor), dividend & (divisor - 1)};
+  }
+  // s is at least 1 here, so twice the divisor loses no bit.
+  if (!longer(dividend, divisor << 1)) return steps_from(1, dividend, divisor);
+  return steps_from(std::bit_width(dividend) - std::bit_width(divisor), dividend, divisor);
+}
+
+[[gnu::always_inline]] inline sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+  if (divisor == 0) [[unlikely]]
+    return by_zero(dividend);
+  // All ones where negative, else 0: (x ^ sign) - sign negates x where the
+  // sign is set, without a branch on the operands' signs, which are random.
+  const uint32_t rem_sign = static_cast<uint32_t>(dividend >> 31);
+  const uint32_t quot_sign = static_cast<uint32_t>((dividend ^ divisor) >> 31);
+  const uint32_t divisor_sign = static_cast<uint32_t>(divisor >> 31);
+  // Magnitudes as unsigned values, so that -2147483648 becomes 2^31.
+  const uint32_t a = (static_cast<uint32_t>(dividend) ^ rem_sign) - rem_sign;
+  const uint32_t b = (static_cast<uint32_t>(divisor) ^ divisor_sign) - divisor_sign;
+  const udiv_result r = divide(a, b);
+  const uint32_t quot = (r.quot ^ quot_sign) - quot_sign;
+  const uint32_t rem = (r.rem ^ rem_sign) - rem_sign;
+  dseg.remain = static_cast<int32_t>(rem);
+  return {static_cast<int32_t>(quot), static_cast<int32_t>(rem)};
+}
 
 }  // namespace
 
 udiv_result udiv(uint32_t dividend, uint32_t divisor) {
-  if (divisor == 0) {
-    error(1);
-    return {0, dividend};  // untrapped
-  }
-  if (divisor == 1) return {dividend, 0};
-  if (dividend == divisor) return {1, 0};
-  if (dividend < divisor) return {0, dividend};
-  if ((divisor & (divisor - 1)) == 0) {
-    return {dividend >> std::countr_zero(divisor), dividend & (divisor - 1)};
-  }
-  return shift_subtract(dividend, divisor);
+  if (divisor == 0) [[unlikely]]
+    return by_zero(dividend);
+  return divide(dividend, divisor);
 }
 
-sdiv_result sdiv(int32_t dividend, int32_t divisor) {
-  const bool quot_negative = (dividend < 0) != (divisor < 0);
-  const bool rem_negative = dividend < 0;
-  // Magnitudes as unsigned values, so that -2147483648 becomes 2^31.
-  const uint32_t a =
-      rem_negative ? 0u - static_cast<uint32_t>(dividend) : static_cast<uint32_t>(dividend);
-  const uint32_t b =
-      divisor < 0 ? 0u - static_cast<uint32_t>(divisor) : static_cast<uint32_t>(divisor);
-  const udiv_result r = udiv(a, b);
-  const uint32_t quot = quot_negative ? 0u - r.quot : r.quot;
-  const uint32_t rem = rem_negative ? 0u - r.rem : r.rem;
-  dseg.remain = static_cast<int32_t>(rem);
-  return {static_cast<int32_t>(quot), static_cast<int32_t>(rem)};
-}
+sdiv_result sdiv(int32_t dividend, int32_t divisor) { return signed_divide(dividend, divisor); }
 
 }  // namespace rt
 
 extern "C" {
 
-int32_t sdivx(int32_t dividend, int32_t divisor) { return rt::sdiv(dividend, divisor).quot; }
+int32_t sdivx(int32_t dividend, int32_t divisor) {
+  return rt::signed_divide(dividend, divisor).quot;
+}
 
 int32_t intr2() { return dseg.remain; }
 
