@@ -2,7 +2,8 @@
 #             and UndefinedBehaviorSanitizer, then 32-bit ARM under qemu-arm,
 #             then the emulated machines with real kernels (make test-kernels)
 # make demo   builds and runs the Multiprocessing Demo
-# make bench  runs the benchmarks and rewrites docs/performance.md
+# make bench  runs the benchmarks, counts 32-bit ARM instructions under
+#             qemu-arm and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 ARM := build/arm
@@ -69,6 +70,7 @@ bench: deps
 	for b in $(BENCH)/bench/*_bench; do \
 	  $$b --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
+	./scripts/instruction-counts.sh $(ARM) $(BENCH)/results/instructions.tsv
 	python3 scripts/bench-report.py $(BENCH)/results bench docs/performance.md
 
 format:

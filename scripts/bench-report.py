@@ -4,7 +4,10 @@
 Usage: bench-report.py RESULTS_DIR TARGETS_DIR OUTPUT.md
 
 RESULTS_DIR holds one <suite>_bench.json per benchmark executable;
-TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md).
+TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md)
+and, for any suite, <suite>.notes: text printed under its table. An
+instructions.tsv in RESULTS_DIR (scripts/instruction-counts.sh) becomes the
+table of 32-bit ARM instruction counts, with instructions.notes under it.
 """
 import json
 import os
@@ -121,6 +124,32 @@ def suite_table(suite, runs, rows):
     return lines
 
 
+def notes(targets_dir, name):
+    path = os.path.join(targets_dir, f"{name}.notes")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().strip("\n").split("\n") + [""]
+
+
+def instruction_table(results_dir, targets_dir):
+    path = os.path.join(results_dir, "instructions.tsv")
+    if not os.path.exists(path):
+        return []
+    lines = [
+        "## instructions (32-bit ARM)",
+        "",
+        "| What is measured | Instructions per call |",
+        "|---|---|",
+    ]
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3:
+                lines.append(f"| {fields[1]} | {fields[2]} |")
+    return lines + [""] + notes(targets_dir, "instructions")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -147,6 +176,8 @@ def main():
                             f"{context.get('num_cpus', '?')} CPUs at "
                             f"{context.get('mhz_per_cpu', '?')} MHz.")
         out += suite_table(suite, runs, load_targets(os.path.join(targets_dir, f"{suite}.targets")))
+        out += notes(targets_dir, suite)
+    out += instruction_table(results_dir, targets_dir)
     if context_line:
         out[5:5] = [context_line]
     os.makedirs(os.path.dirname(output) or ".", exist_ok=True)

@@ -23,6 +23,10 @@ namespace {
 
 #if defined(__arm__)
 
+// The division runs in ARM state, where every instruction can be conditional
+// and the steps have one size, so that the entry can be computed.
+#pragma GCC target("arm")
+
 // Three instructions a step: compare with the shifted divisor, subtract it
 // if it fits, shift the carry (set when it fitted) into the quotient.
 #define RT_DIV_STEP(k)                         \
@@ -35,8 +39,7 @@ namespace {
 // Steps s down to 0, for 1 <= s <= 31. The entry is a jump of 12 bytes for
 // every skipped step: in ARM state the pc reads as the add plus 8, which is
 // the step for shift 31 once the nop is passed.
-[[gnu::target("arm"), gnu::noinline]] udiv_result steps_from(int s, uint32_t dividend,
-                                                             uint32_t divisor) {
+[[gnu::always_inline]] inline udiv_result steps_from(int s, uint32_t dividend, uint32_t divisor) {
   uint32_t rem = dividend;
   uint32_t quot = 0;
   uint32_t skip;

@@ -1,0 +1,71 @@
+// Runs one operation COUNT times so that an instruction counter outside the
+// program can divide what the operation executed by COUNT. It is built for
+// every target; scripts/instruction-counts.sh runs the 32-bit ARM build under
+// qemu's execution trace.
+//
+// Usage: instruction_probe OPERATION COUNT
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "numbers/numbers.h"
+#include "runtime.h"
+
+namespace {
+
+// Uniform 32-bit operands from a xorshift, not from the library's own
+// generator, whose divisions would be counted with the measured ones.
+uint32_t state = 2463534242u;
+uint32_t uniform() {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+volatile uint32_t sink;
+
+void udiv_by(uint32_t divisor, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t b = divisor ? divisor : uniform() | (uniform() == 0);
+    sink = rt::udiv(uniform(), b).quot;
+  }
+}
+
+void sdivx_by(int32_t divisor, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t b = divisor ? static_cast<uint32_t>(divisor) : uniform() | (uniform() == 0);
+    sink = static_cast<uint32_t>(sdivx(static_cast<int32_t>(uniform()), static_cast<int32_t>(b)));
+  }
+}
+
+struct operation {
+  const char* name;
+  void (*run)(int count);
+};
+
+const operation operations[] = {
+    {"udiv-uniform", [](int n) { udiv_by(0, n); }},
+    {"udiv-10", [](int n) { udiv_by(10, n); }},
+    {"udiv-7", [](int n) { udiv_by(7, n); }},
+    {"sdivx-uniform", [](int n) { sdivx_by(0, n); }},
+    {"sdivx-10", [](int n) { sdivx_by(10, n); }},
+    {"sdivx-7", [](int n) { sdivx_by(7, n); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3) {
+    for (const operation& op : operations) {
+      if (std::strcmp(argv[1], op.name) == 0) {
+        op.run(std::atoi(argv[2]));
+        return 0;
+      }
+    }
+  }
+  std::fprintf(stderr, "usage: instruction_probe OPERATION COUNT; operations:");
+  for (const operation& op : operations) std::fprintf(stderr, " %s", op.name);
+  std::fprintf(stderr, "\n");
+  return 2;
+}
