@@ -56,17 +56,18 @@ inline uint32_t blend(uint32_t colour, uint32_t screen) {
 // The point operation without the pen: the one path of every drawn pixel.
 // The clip comes first; 8-bit pixels, the common case, are tested first.
 inline void plot(int32_t x, int32_t y, uint32_t colour) {
-  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) ||
-      static_cast<uint32_t>(x) >= static_cast<uint32_t>(dseg.scrwidth)) {
+  const uint32_t width = static_cast<uint32_t>(dseg.scrwidth);
+  // One branch for the clip: both tests are made, then joined.
+  if ((static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2)) |
+      (static_cast<uint32_t>(x) >= width)) {
     return;
   }
   uint8_t* const fb = dseg.framebuf;
   if (!fb) return;
-  const size_t i =
-      static_cast<size_t>(static_cast<uint32_t>(y)) * static_cast<uint32_t>(dseg.scrwidth) +
-      static_cast<uint32_t>(x);
+  // Below the drawable bytes, which fit in 32 bits for every mode.
+  const uint32_t i = static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x);
   const int32_t depth = dseg.scrdepth;
-  if (depth == 8) {
+  if (depth == 8) [[likely]] {
     fb[i] = static_cast<uint8_t>(colour);
     return;
   }
