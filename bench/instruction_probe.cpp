@@ -4,10 +4,14 @@
 // qemu's execution trace.
 //
 // Usage: instruction_probe OPERATION COUNT
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "graphics/graphics.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -39,6 +43,18 @@ void sdivx_by(int32_t divisor, int count) {
   }
 }
 
+// Points on an 800 x 600 8-bit virtual screen in a temporary file, column by
+// column as the demonstration's bars are drawn.
+void points(int count) {
+  // A virtual screen is made where none exists yet.
+  const std::string name = "/tmp/rt-probe-" + std::to_string(getpid()) + ".vscreen";
+  setenv("FRAMEBUFFER", name.c_str(), 1);
+  rt::setfbp();
+  intr45(0x103);
+  for (int i = 0; i < count; ++i) intr41(i / 600 % 800, i % 600, 9);
+  unlink(name.c_str());
+}
+
 struct operation {
   const char* name;
   void (*run)(int count);
@@ -51,6 +67,7 @@ const operation operations[] = {
     {"sdivx-uniform", [](int n) { sdivx_by(0, n); }},
     {"sdivx-10", [](int n) { sdivx_by(10, n); }},
     {"sdivx-7", [](int n) { sdivx_by(7, n); }},
+    {"point", points},
 };
 
 }  // namespace

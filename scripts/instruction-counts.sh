@@ -30,7 +30,7 @@ division='^(_ZN2rt4udivEjj|_ZN2rt4sdivEii|sdivx|_ZN2rt12_GLOBAL__N_1.*(steps_fro
 : >"$out"
 while IFS=';' read -r op symbols what; do
   [ -n "$op" ] || continue
-  qemu-arm -d in_asm,exec,nochain -D "$log" "$probe" "$op" "$calls"
+  qemu-arm -d in_asm,exec,nochain -D "$log" "$probe" "$op" "$calls" >/dev/null
   python3 - "$log" "$symbols" "$calls" "$op" "$what" >>"$out" <<'PY'
 import re, sys
 log, symbols, calls, op, what = sys.argv[1], re.compile(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
@@ -62,4 +62,5 @@ udiv-7;$division;udiv of uniform random dividends by 7
 sdivx-uniform;$division;sdivx on uniform random 32-bit operands
 sdivx-10;$division;sdivx of uniform random dividends by 10
 sdivx-7;$division;sdivx of uniform random dividends by 7
+point;^intr41$;intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen
 LIST
