@@ -9,5 +9,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Static programs need no position-independent code: the run-time's data
+# area is then reached directly instead of through the GOT.
+set(CMAKE_C_FLAGS_INIT "-fno-pie")
+set(CMAKE_CXX_FLAGS_INIT "-fno-pie")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -no-pie")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
