@@ -33,6 +33,7 @@ class input {
   input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   bool flag() { return byte() & 1; }
+  bool empty() const { return at_ >= size_; }
   uint32_t word() {
     uint32_t w = 0;
     for (int i = 0; i < 4; ++i) w |= static_cast<uint32_t>(byte()) << (8 * i);
@@ -40,6 +41,10 @@ class input {
   }
   template <size_t N, typename T>
   T pick(T (&choices)[N]) {
+    return choices[byte() % N];
+  }
+  template <size_t N, typename T>
+  T pick(const T (&choices)[N]) {
     return choices[byte() % N];
   }
   std::string rest() {
