@@ -27,19 +27,17 @@ void write_text(fuzz::input& in) {
 }
 
 void set_window(fuzz::input& in) {
-  const int32_t x0 = coordinate(in), y0 = coordinate(in), x1 = coordinate(in),
-                y1 = coordinate(in);
+  const int32_t x0 = coordinate(in), y0 = coordinate(in), x1 = coordinate(in), y1 = coordinate(in);
   const int32_t mode = in.flag() ? static_cast<int32_t>(in.word()) : in.byte() % 3;
   intr70(x0, y0, x1, y1, mode, in.flag());
 }
 
 void recolour(fuzz::input& in) {
-  const int32_t x0 = coordinate(in), y0 = coordinate(in), x1 = coordinate(in),
-                y1 = coordinate(in);
+  const int32_t x0 = coordinate(in), y0 = coordinate(in), x1 = coordinate(in), y1 = coordinate(in);
   intr72(x0, y0, x1, y1, static_cast<int32_t>(in.word()));
 }
 
-void attribute(fuzz::input& in) { dseg.attrib = static_cast<int32_t>(in.word()); }
+void attribute(fuzz::input& in) { intr69(static_cast<int32_t>(in.word())); }
 
 void pen(fuzz::input& in) {
   dseg.penx = coordinate(in);
@@ -62,7 +60,7 @@ void new_font_height(fuzz::input& in) {
   rt::openo6();
 }
 
-void (*const operations[])(fuzz::input&) = {write_text, set_window, recolour, attribute,
+void (*const operations[])(fuzz::input&) = {write_text, set_window,   recolour,       attribute,
                                             pen,        install_font, new_font_height};
 
 }  // namespace

@@ -4,6 +4,8 @@
 // may land in a device that took the number of a closed standard stream.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../devices/temp_folder.h"
 #include "plain_app.h"
 
@@ -115,5 +117,40 @@ TEST(Environment, OutputNobodyTakesIsDroppedAndTheProgramEndsItself) {
         run_plain("reliability_env", {"chatter"}, devices(folder, none), input::bytes, "", out);
     ASSERT_TRUE(r.end.exited) << "signal " << r.end.signal;
     EXPECT_EQ(r.end.status, 7);
+  }
+}
+
+TEST(Environment, FramebufferThatIsNoScreenIsNeverDrawnInto) {
+  // A mode set, a line and text on each: the run reports the mode sets it
+  // cannot make, reads back nothing, ends normally and leaves the file
+  // that was named as it was.
+  const struct {
+    const char* what;
+    const char* name;
+    const char* contents;  // nullptr: a folder, or nothing at all
+    bool folder;
+  } cases[] = {
+      {"missing", "none/fb0", nullptr, false},
+      {"text file", "passwd", "root:x:0:0:root:/root:/bin/sh\n", false},
+      {"empty file", "empty", "", false},
+      {"folder", "folder", nullptr, true},
+      {"not a virtual screen", "text.vscreen", "not a screen", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    if (c.contents) folder.write(c.name, c.contents);
+    if (c.folder) std::filesystem::create_directory(folder.path(c.name));
+    auto env = devices(folder, none);
+    env[0] = "FRAMEBUFFER=" + folder.path(c.name);
+    const auto r =
+        run_plain("reliability_env", {"screen"}, env, input::bytes, "", output::captured);
+    ASSERT_TRUE(r.end.exited) << "signal " << r.end.signal;
+    EXPECT_EQ(r.end.status, 0);
+    EXPECT_NE(r.output.find("Failed to mmap."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("pixel=0;"), std::string::npos) << r.output;
+    if (c.contents) {
+      EXPECT_EQ(folder.read(c.name), c.contents);
+    }
   }
 }

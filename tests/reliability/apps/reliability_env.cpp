@@ -47,6 +47,17 @@ extern "C" int32_t progrm() {
     for (int i = 0; i < 100000; ++i) intr8(0, 'x');
     return 7;
   }
+  if (is("screen")) {
+    // A mode set, a line, a point read back and text, then the start-up mode.
+    intr45(0x101);
+    intr43(0, 10);
+    intr42(100, 10, 5);
+    const int32_t pixel = intr44(50, 10);
+    intr12a(6, "text");
+    intr45(3);
+    say("pixel=" + std::to_string(pixel) + ";");
+    return 0;
+  }
   say("unknown scenario");
   return 99;
 }
