@@ -97,6 +97,7 @@ TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
 
 TEST_F(WaysOut, FrameHeapOverrunStopsInTheGuardAndRestores) {
   auto app = start("overrun");
+  app->send("k");
   const auto end = app->wait_exit();
   EXPECT_FALSE(end.exited);
   EXPECT_EQ(end.signal, SIGSEGV);

@@ -38,6 +38,7 @@ extern "C" int32_t progrm() {
     for (;;) intr7(1);
   }
   if (is("overrun")) {
+    intr7(1);  // the test sees the mode and the raw terminal meanwhile
     intr3(intr18() - 4096);
     deeper(1);
     say("not reached");
