@@ -1,6 +1,7 @@
 # make test   builds and runs every test: native, native under AddressSanitizer
-#             and UndefinedBehaviorSanitizer, then 32-bit ARM under qemu-arm,
-#             then the emulated machines with real kernels (make test-kernels)
+#             and UndefinedBehaviorSanitizer, a short run of every fuzz target,
+#             then 32-bit ARM under qemu-arm, then the emulated machines with
+#             real kernels (make test-kernels)
 # make demo   builds and runs the Multiprocessing Demo
 # make bench  runs the benchmarks, counts 32-bit ARM instructions under
 #             qemu-arm and rewrites docs/performance.md
@@ -9,11 +10,12 @@ NATIVE := build/native
 ARM := build/arm
 BENCH := build/bench
 SANITIZE := build/sanitize
+FUZZ := build/fuzz
 # A guard-region overrun must die of its signal, not be caught by the sanitizer.
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps native arm sanitize test test-native test-arm test-sanitize test-kernels demo bench format clean
+.PHONY: all deps native arm sanitize fuzz test test-native test-arm test-sanitize test-fuzz test-kernels demo bench format clean
 
 all: native
 
@@ -35,6 +37,15 @@ sanitize: deps
 
 test-sanitize: sanitize
 	cd $(SANITIZE) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, built with clang; ctest runs each a fixed number of times.
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ) -j $(JOBS)
+
+test-fuzz: fuzz
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
 
 test-native: native
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) -LE kernels
@@ -58,7 +69,7 @@ test-kernels:
 	@echo "test-kernels: the emulated machines run on x86_64 hosts only"
 endif
 
-test: test-native test-sanitize test-arm test-kernels
+test: test-native test-sanitize test-fuzz test-arm test-kernels
 
 demo: native
 	@./scripts/run-demo.sh $(NATIVE)

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/fatal_signals.h"
+#include "core/standard_streams.h"
 #include "core/terminal.h"
 #include "devices/devices.h"
 #include "graphics/graphics.h"
@@ -80,6 +81,7 @@ void reapzombies(int) {
 }
 
 int run(int argc, char** argv, int32_t (*body)()) {
+  secure_standard_streams();
   const termios saved = read_terminal();
   install_fatal_handlers(saved);
   setraw();

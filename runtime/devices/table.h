@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace rt {
 
@@ -16,7 +17,7 @@ inline constexpr int device_count = 9;
 // Does nothing and gives 0; one instance per handler signature.
 template <typename Result = void, typename... Args>
 Result dumio(Args...) {
-  return Result{};
+  if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
 extern const std::array<open_handler, device_count> openit;

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+struct fb_var_screeninfo;
+
 namespace rt {
 
 void setfbp();   // start-up: open and map the framebuffer, record the mode
 void nopage2();  // shutdown: give back the second page
+// Keeps the mode setfbp found, for a fatal signal to bring back.
+void keep_startup_screen(const fb_var_screeninfo& found);
 void setpal(const uint16_t* channel, int lane);
 
 // Fills used by the horizontal line.

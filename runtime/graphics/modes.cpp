@@ -85,6 +85,7 @@ void setfbp() {
     dseg.scrwidth = dseg.scrwidth0 = static_cast<int32_t>(var.xres);
     dseg.scrheight = dseg.scrheight0 = dseg.scrheight2 = static_cast<int32_t>(var.yres);
     dseg.scrdepth = dseg.scrdepth0 = static_cast<int32_t>(var.bits_per_pixel);
+    keep_startup_screen(var);
   }
   const uint64_t bytes =
       known ? static_cast<uint64_t>(var.xres) * var.yres * (var.bits_per_pixel / 8) : 0;

@@ -1,6 +1,7 @@
 #include "platform/framebuffer.h"
 
 #include <fcntl.h>
+#include <linux/fb.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -21,6 +22,10 @@ int ioctl(int fd, unsigned long request, void* arg) {
 
 void* map(int fd, size_t length, void* at) {
   if (vscreen_device::is_virtual(fd)) return vscreen_device::map(fd, length, at);
+  // Only a device that answers as a framebuffer is mapped: drawing into a
+  // plain file would overwrite it, and fault past its end.
+  fb_fix_screeninfo fix{};
+  if (::ioctl(fd, FBIOGET_FSCREENINFO, &fix) != 0) return MAP_FAILED;
   return mmap(at, length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd, 0);
 }
 

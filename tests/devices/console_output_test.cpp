@@ -66,7 +66,7 @@ TEST_F(Output, CursorPlacement) {
 TEST_F(Output, CursorVisibility) {
   const std::pair<int32_t, const char*> cases[] = {
       {0, "\x1b[?25l"}, {5, "\x1b[?25h"}, {-1, "\x1b[?25h"}};
-  for (const auto& [flag, bytes] : cases) EXPECT_EQ(output_of([&] { intr88(flag); }), bytes);
+  for (const auto& c : cases) EXPECT_EQ(output_of([&] { intr88(c.first); }), c.second);
 }
 
 }  // namespace

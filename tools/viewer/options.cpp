@@ -57,7 +57,8 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
     return std::nullopt;
   }
   size_t i = 1;
-  for (; i < args.size() && args[i] != "--"; ++i) {
+  // Each option takes the word after it as its value.
+  for (; i < args.size() && args[i] != "--"; i += 2) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size() && args[i + 1] != "--";
     const std::string value = has_value ? args[i + 1] : "";
@@ -84,7 +85,6 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
       error = "bad or missing value for " + a;
       return std::nullopt;
     }
-    ++i;
   }
   if (i + 1 >= args.size()) {
     error = "no program named after --";

@@ -1,0 +1,60 @@
+// A test application that leaves in one of the ways a run can end, after
+// it has changed the video mode: argv[1] names the way. "ready;" shows
+// that the mode is set and the terminal raw.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/core.h"
+#include "runtime.h"
+
+namespace {
+
+void say(const std::string& s) { rt::text(s.c_str()); }
+
+bool is(const char* name) { return dseg.argc > 1 && std::strcmp(dseg.argv[1], name) == 0; }
+
+// Recurses through procedure frames until the guard after the heap stops it.
+int32_t deeper(int32_t n) {
+  rt::activation<1, 64> frame(n);
+  return frame[0] == 0 ? 0 : deeper(n + 1) + 1;
+}
+
+}  // namespace
+
+extern "C" int32_t progrm() {
+  intr45(0x101);  // 640 x 480, 8 bits: the start-up mode is something else
+  say("ready;");
+  if (is("return")) return 5;
+  if (is("exit")) intr16(300);
+  if (is("fatal")) {
+    rt::error(2);
+    say("not reached");
+  }
+  if (is("keys")) {
+    // Reads keys until Ctrl-C ends the run, or until a signal does.
+    for (;;) intr7(1);
+  }
+  if (is("overrun")) {
+    intr7(1);  // the test sees the mode and the raw terminal meanwhile
+    intr3(intr18() - 4096);
+    deeper(1);
+    say("not reached");
+  }
+  if (is("child")) {
+    // A child that dies of a signal leaves the screen and the terminal to
+    // the parent, which goes on and ends normally.
+    const int32_t me = intr105(1);
+    if (me == 1) {
+      say("child;");
+      raise(SIGTERM);
+    }
+    intr106(0);
+    say("child gone;");
+    intr7(1);  // the test looks at the screen and the terminal meanwhile
+    return 0;
+  }
+  return 99;
+}
