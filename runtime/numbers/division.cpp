@@ -58,20 +58,23 @@ namespace {
       : "cc");
   return {quot, rem};
 }
+#undef RT_DIV_STEP
 
 #else
 
 // One restoring step at shift k. The borrow of the subtraction is the
 // inverted quotient bit, shifted into `misses`; a select, not a branch, keeps
 // the remainder.
-#define RT_DIV_STEP(k)                                                        \
+#define RT_DIV_LAST_STEP(k)                                                   \
   case k: {                                                                   \
     uint32_t left;                                                            \
     const bool short_of = __builtin_sub_overflow(rem, divisor << (k), &left); \
     rem = short_of ? rem : left;                                              \
     misses = misses + misses + short_of;                                      \
-  }                                                                           \
-    [[fallthrough]];
+  }
+#define RT_DIV_STEP(k) \
+  RT_DIV_LAST_STEP(k)  \
+  [[fallthrough]];
 
 // Steps s down to 0, for 1 <= s <= 31; divisor << s loses no bits.
 [[gnu::always_inline]] inline udiv_result steps_from(int s, uint32_t dividend, uint32_t divisor) {
@@ -111,14 +114,15 @@ namespace {
       RT_DIV_STEP(3)
       RT_DIV_STEP(2)
       RT_DIV_STEP(1)
-      RT_DIV_STEP(0)
+      RT_DIV_LAST_STEP(0)
   }
   // s + 1 quotient bits; 2u << 31 wraps to 0, which keeps all 32.
   return {~misses & ((2u << s) - 1), rem};
 }
 
-#endif
 #undef RT_DIV_STEP
+#undef RT_DIV_LAST_STEP
+#endif
 
 // Run-time error 1; when it is not trapped, quotient 0 and the dividend left.
 // Out of line, so that the common path saves no registers for the call.
