@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "png_file.h"
+#include "window.h"
+
 namespace {
 
 using viewer::output_kind;
 
 TEST(Options, ReadsEveryOption) {
   std::string error;
-  const auto o =
-      viewer::parse_options({"run", "--output", "framebuffer=/dev/fb1", "--zoom", "3", "--fps",
-                             "20", "--mode", "800x600x8", "--screen", "/tmp/s.vscreen", "--record",
-                             "r.gif", "--png", "p.png", "--", "demo", "--zoom", "x"},
-                            error);
+  std::vector<std::string> args = {
+      "run",       "--output", "framebuffer=/dev/fb1", "--zoom",   "3",    "--fps", "20", "--mode",
+      "800x600x8", "--screen", "/tmp/s.vscreen",       "--record", "r.gif"};
+  if (viewer::png_built) args.insert(args.end(), {"--png", "p.png"});
+  args.insert(args.end(), {"--", "demo", "--zoom", "x"});
+  const auto o = viewer::parse_options(args, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->output, output_kind::framebuffer);
   EXPECT_EQ(o->framebuffer_device, "/dev/fb1");
@@ -22,7 +26,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->mode, "800x600x8");
   EXPECT_EQ(o->screen, "/tmp/s.vscreen");
   EXPECT_EQ(o->record, "r.gif");
-  EXPECT_EQ(o->png, "p.png");
+  EXPECT_EQ(o->png, viewer::png_built ? "p.png" : "");
   EXPECT_EQ(o->program, (std::vector<std::string>{"demo", "--zoom", "x"}));
 }
 
@@ -37,6 +41,7 @@ TEST(Options, DefaultsAndOutputs) {
                  {"framebuffer", output_kind::framebuffer},
                  {"none", output_kind::none}};
   for (const auto& k : outputs) {
+    if (k.kind == output_kind::window && !viewer::window_built) continue;
     const auto o = viewer::parse_options({"run", "--output", k.name, "--", "p"}, error);
     ASSERT_TRUE(o) << k.name << ": " << error;
     EXPECT_EQ(o->output, k.kind);
@@ -64,6 +69,30 @@ TEST(Options, RejectsMistakes) {
     EXPECT_FALSE(viewer::parse_options(args, error)) << testing::PrintToString(args);
     EXPECT_FALSE(error.empty());
   }
+}
+
+// A build without SDL2 or libpng refuses what it cannot do, saying why,
+// rather than running the program with nothing shown or written.
+TEST(Options, PartsThisBuildLacksAreRefusedByName) {
+  const struct {
+    std::vector<std::string> args;
+    bool built;
+    const char* named;
+  } cases[] = {
+      {{"run", "--output", "window", "--", "p"}, viewer::window_built, "SDL2"},
+      {{"run", "--png", "last.png", "--", "p"}, viewer::png_built, "libpng"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = viewer::parse_options(c.args, error);
+    EXPECT_EQ(o.has_value(), c.built) << testing::PrintToString(c.args);
+    if (!c.built) {
+      EXPECT_NE(error.find(std::string("built without ") + c.named), std::string::npos) << error;
+    }
+  }
+  // auto never needs the window.
+  std::string error;
+  EXPECT_TRUE(viewer::parse_options({"run", "--", "p"}, error)) << error;
 }
 
 }  // namespace

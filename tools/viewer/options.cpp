@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "png_file.h"
+#include "window.h"
+
 namespace viewer {
 
 const char usage[] =
@@ -91,6 +94,14 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
     return std::nullopt;
   }
   o.program.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+  if (o.output == output_kind::window && !window_built) {
+    error = "this vscreen is built without SDL2: it has no --output window";
+    return std::nullopt;
+  }
+  if (!o.png.empty() && !png_built) {
+    error = "this vscreen is built without libpng: it has no --png";
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -16,6 +16,8 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 }  // namespace
 
+const bool png_built = true;
+
 bool write_png(const picture& screen, const std::string& path) {
   if (screen.empty()) return false;
   file_ptr file(std::fopen(path.c_str(), "wb"));

@@ -19,7 +19,7 @@
 #include "screen_file.h"
 #include "terminal_output.h"
 #include "user_terminal.h"
-#include "window_output.h"
+#include "window.h"
 
 namespace viewer {
 namespace {
@@ -94,13 +94,18 @@ class session_files {
   int mouse_fd_ = -1, keyboard_fd_ = -1;
 };
 
-std::unique_ptr<output> make_output(const options& o, const std::string& title,
+// windowed tells whether the output is a window.
+std::unique_ptr<output> make_output(const options& o, const std::string& title, bool& windowed,
                                     std::string& error) {
   int columns = 80, rows = 24;
   user_terminal::size(columns, rows);
+  windowed = false;
   switch (o.output) {
     case output_kind::window:
-      if (auto w = window_output::open(title, o.zoom)) return w;
+      if (auto w = open_window(title, o.zoom)) {
+        windowed = true;
+        return w;
+      }
       error = "no window can be opened (no display, or SDL cannot reach it)";
       return nullptr;
     case output_kind::terminal:
@@ -114,7 +119,10 @@ std::unique_ptr<output> make_output(const options& o, const std::string& title,
     case output_kind::automatic:
       break;
   }
-  if (auto w = window_output::open(title, o.zoom)) return w;
+  if (auto w = open_window(title, o.zoom)) {
+    windowed = true;
+    return w;
+  }
   if (isatty(1)) return std::make_unique<terminal_output>(columns, rows);
   return std::make_unique<null_output>();
 }
@@ -140,7 +148,8 @@ int run_session(const options& o) {
   if (!create_screen(files.screen(), o.mode, error)) return fail(error);
   std::unique_ptr<screen_source> source = open_screen(files.screen());
 
-  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], error);
+  bool windowed = false;
+  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], windowed, error);
   if (!out) return fail(error);
   catch_signals();
   user_terminal terminal;
@@ -150,7 +159,6 @@ int run_session(const options& o) {
   if (!child.started()) return fail("cannot start " + o.program[0]);
   program_input input(child.console(), files.mouse_fd(), files.keyboard_fd());
 
-  const bool windowed = dynamic_cast<window_output*>(out.get()) != nullptr;
   const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
   std::unique_ptr<gif_recorder> recorder;
   picture shown, now;

@@ -7,6 +7,7 @@
 #include "keymap.h"
 #include "program_input.h"
 #include "ps2.h"
+#include "window.h"
 #include "write_fully.h"
 
 namespace viewer {
@@ -28,6 +29,12 @@ unsigned button_bit(Uint8 sdl_button) {
 }
 
 }  // namespace
+
+const bool window_built = true;
+
+std::unique_ptr<output> open_window(const std::string& title, int zoom) {
+  return window_output::open(title, zoom);
+}
 
 std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom) {
   auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
