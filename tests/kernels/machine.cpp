@@ -58,7 +58,8 @@ std::string modules_load(const machine_kind& kind) {
 }
 
 // The initramfs: busybox, init, the modules and the program, as newc cpio.
-fs::path initramfs(const machine_kind& kind, const std::string& program, const fs::path& work) {
+fs::path initramfs(const machine_kind& kind, const std::vector<std::string>& programs,
+                   const fs::path& work) {
   const fs::path root = work / "root";
   fs::remove_all(root);
   for (const char* d : {"bin", "apps", "modules"}) fs::create_directories(root / d);
@@ -68,7 +69,8 @@ fs::path initramfs(const machine_kind& kind, const std::string& program, const f
   for (const auto& module : fs::directory_iterator(images(kind) + "/modules"))
     fs::copy_file(module.path(), root / "modules" / module.path().filename());
   write_file(root / "modules.load", modules_load(kind));
-  fs::copy_file(program, root / "apps" / fs::path(program).filename());
+  for (const auto& program : programs)
+    fs::copy_file(program, root / "apps" / fs::path(program).filename());
   const fs::path image = work / "initramfs.cpio";
   shell("cd '" + root.string() + "' && find . | cpio -o -H newc --quiet > '" + image.string() +
         "'");
@@ -132,14 +134,18 @@ std::string arm_app_path(const std::string& name) {
   return std::string(KERNELS_ARM_APPS) + "/" + name;
 }
 
-machine::machine(const machine_kind& kind, const std::string& program, const std::string& label)
+machine::machine(const machine_kind& kind, const std::string& program, const std::string& label,
+                 const std::vector<std::string>& also, const std::string& watch)
     : work_(std::string(KERNELS_WORK) + "/" + label) {
   fs::remove_all(work_);
   fs::create_directories(work_);
-  const fs::path image = initramfs(kind, program, work_);
+  std::vector<std::string> programs = also;
+  programs.push_back(program);
+  const fs::path image = initramfs(kind, programs, work_);
   const std::string run = fs::path(program).filename().string();
 
   std::string command_line = "console=" + kind.console + " quiet panic=-1 rdinit=/init run=" + run;
+  if (!watch.empty()) command_line += " watch=" + watch;
   std::vector<std::string> args = kind.hardware;
   for (const char* a :
        {"-nodefaults", "-no-user-config", "-display", "none", "-no-reboot", "-serial", "stdio"})
@@ -175,18 +181,23 @@ std::optional<int> machine::exit_status(std::chrono::milliseconds timeout) {
   return std::stoi(m[1]);
 }
 
+std::string machine::request(const std::string& line,
+                             std::chrono::steady_clock::time_point deadline) {
+  if (control_in_ < 0) throw std::logic_error("this machine has no control line");
+  const std::string text = line + "\n";
+  if (write(control_in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("control line refused the request");
+  std::string answer;
+  while (answer.empty() || answer.back() != '\n')
+    if (!read_exactly(control_out_, answer, answer.size() + 1, deadline)) return "";
+  return answer;
+}
+
 std::vector<uint8_t> machine::dump_framebuffer(size_t bytes, bool after_children,
                                                std::chrono::milliseconds timeout) {
-  if (control_in_ < 0) throw std::logic_error("this machine has no control line");
-  const std::string request =
-      "dump " + std::to_string(bytes) + (after_children ? " children\n" : "\n");
-  if (write(control_in_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
-    throw std::runtime_error("control line refused the request");
-
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::string header;
-  while (header.empty() || header.back() != '\n')
-    if (!read_exactly(control_out_, header, header.size() + 1, deadline)) return {};
+  const std::string header =
+      request("dump " + std::to_string(bytes) + (after_children ? " children" : ""), deadline);
   const size_t at = header.rfind("dump ");
   if (at == std::string::npos) return {};
   std::string packed;
@@ -196,6 +207,14 @@ std::vector<uint8_t> machine::dump_framebuffer(size_t bytes, bool after_children
   shell("gzip -dc '" + work_ + "/fb.gz' > '" + work_ + "/fb.raw'");
   const std::string raw = read_file(work_ + "/fb.raw");
   return {raw.begin(), raw.end()};
+}
+
+std::optional<framebuffer_shape> machine::describe_framebuffer(std::chrono::milliseconds timeout) {
+  static const std::regex described("describe ([0-9]+),([0-9]+) ([0-9]+) ([0-9]+)");
+  const std::string answer = request("describe", std::chrono::steady_clock::now() + timeout);
+  std::smatch m;
+  if (!std::regex_search(answer, m, described)) return std::nullopt;
+  return framebuffer_shape{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoul(m[4])};
 }
 
 std::optional<long> value_of(const std::string& output, const std::string& name) {

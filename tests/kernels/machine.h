@@ -39,10 +39,19 @@ std::optional<std::string> unavailable(const machine_kind& kind);
 // Where the ARM build keeps its test applications.
 std::string arm_app_path(const std::string& name);
 
+// What /dev/fb0 of a machine reports about itself.
+struct framebuffer_shape {
+  int width = 0, height = 0, bits_per_pixel = 0;
+  size_t stride = 0;  // bytes per row
+};
+
 class machine {
  public:
-  // Boots the kind with program (a path on the host) as the one to run.
-  machine(const machine_kind& kind, const std::string& program, const std::string& label);
+  // Boots the kind with program (a path on the host) as the one to run;
+  // also are more files for its /apps, and watch names the program whose
+  // children a dump waits for when that is not program (a viewer's).
+  machine(const machine_kind& kind, const std::string& program, const std::string& label,
+          const std::vector<std::string>& also = {}, const std::string& watch = "");
   ~machine();
   machine(const machine&) = delete;
   machine& operator=(const machine&) = delete;
@@ -55,8 +64,13 @@ class machine {
   // program has forked and all its children have ended. Empty on failure.
   std::vector<uint8_t> dump_framebuffer(size_t bytes, bool after_children,
                                         std::chrono::milliseconds timeout);
+  // The geometry of /dev/fb0; nothing on failure.
+  std::optional<framebuffer_shape> describe_framebuffer(std::chrono::milliseconds timeout);
 
  private:
+  // Sends a request on the control line and reads the answer's first line.
+  std::string request(const std::string& line, std::chrono::steady_clock::time_point deadline);
+
   std::string work_;
   int control_in_ = -1;
   int control_out_ = -1;

@@ -23,6 +23,13 @@ class native_screen {
   // The page that was shown before the last mode change (the last picture
   // before a program went back to its start-up mode).
   std::vector<uint8_t> kept_page() const;
+  // The kept page in colours, 0xRRGGBB row after row, through the colour
+  // map that went with it.
+  struct colours {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+  };
+  colours kept_colours() const;
 
  private:
   std::string path_;

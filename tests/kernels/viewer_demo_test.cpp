@@ -1,0 +1,84 @@
+// The demo through the viewer's framebuffer output on the ARM machine, whose
+// virtio GPU refuses the demo's 8-bit mode: inside the machine the demo
+// draws on a virtual screen, and the viewer shows that screen on /dev/fb0
+// in the device's own 32-bit mode, centred. Once every sorter has ended the
+// device holds the last picture of the same demo run on a virtual screen on
+// this host, converted here on its own (not with the viewer's converter).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kernels/comparison.h"
+#include "kernels/machine.h"
+#include "kernels/native_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string mode_set = "\x1b[?25l";             // the mode set hides the console cursor
+const std::string viewer_start_mode = "1280x720x16";  // the screen a viewer makes
+
+// What a 32-bit device with red at bit 16, green at 8 and blue at 0 holds
+// when it shows screen enlarged by the largest whole factor that fits,
+// centred, black around it: B, G, R and 0 for every pixel.
+std::vector<uint8_t> shown_on_device(const kernels::native_screen::colours& screen,
+                                     const kernels::framebuffer_shape& device) {
+  const int factor = std::min(device.width / screen.width, device.height / screen.height);
+  const int left = (device.width - screen.width * factor) / 2;
+  const int top = (device.height - screen.height * factor) / 2;
+  std::vector<uint8_t> memory(device.stride * device.height, 0);
+  for (int y = 0; y < screen.height * factor; ++y)
+    for (int x = 0; x < screen.width * factor; ++x) {
+      const uint32_t rgb = screen.rgb[(y / factor) * screen.width + x / factor];
+      uint8_t* at = &memory[(top + y) * device.stride + (left + x) * 4];
+      at[0] = static_cast<uint8_t>(rgb), at[1] = static_cast<uint8_t>(rgb >> 8);
+      at[2] = static_cast<uint8_t>(rgb >> 16);
+    }
+  return memory;
+}
+
+TEST(viewer_demo, ArmDeviceShowsTheSortedPictureConvertedAndCentred) {
+  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
+  if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
+  const std::string viewer = KERNELS_ARM_VIEWER, demo = kernels::arm_app_path("kernels_demo");
+  for (const std::string& program : {viewer, demo})
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+
+  kernels::machine m(kind, std::string(KERNELS_SOURCE_DIR) + "/apps/kernels_viewer_demo.sh",
+                     "viewer_demo_arm_virtio_gpu", {viewer, demo}, "kernels_demo");
+  // The same demo on this host meanwhile: the sorts at full speed, then text mode.
+  kernels::native_screen native(rt_test::app_path("kernels_demo"), "viewer_demo_native",
+                                viewer_start_mode);
+  ASSERT_TRUE(native.app().wait_for(mode_set, 60s)) << native.app().output();
+  native.app().send("\x1b");
+  const rt_test::ending end = native.app().wait_exit(300s);
+  EXPECT_TRUE(end.exited && end.status == 0) << native.app().output();
+  const kernels::native_screen::colours last = native.kept_colours();
+  ASSERT_EQ(last.width, 800);
+  ASSERT_EQ(last.height, 600);
+
+  ASSERT_TRUE(m.console().wait_for(mode_set, 180s)) << m.console().output();
+  m.console().send("9");  // 152 microseconds after every redrawn bar
+  const auto device = m.describe_framebuffer(60s);
+  ASSERT_TRUE(device) << m.console().output();
+  ASSERT_EQ(device->bits_per_pixel, 32);
+  ASSERT_GE(device->width, 800);
+  ASSERT_GE(device->height, 600);
+  const std::vector<uint8_t> expected = shown_on_device(last, *device);
+
+  std::vector<uint8_t> shown = m.dump_framebuffer(expected.size(), true, 300s);
+  // The viewer shows a few pictures a second, so the last one can land just
+  // after the last sorter ended.
+  for (int tries = 0; tries < 10 && kernels::differences(shown, expected, device->stride) != "";
+       ++tries)
+    shown = m.dump_framebuffer(expected.size(), false, 60s);
+  EXPECT_EQ(kernels::differences(shown, expected, device->stride), "");
+
+  m.console().send("\x1b");
+  EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
+  // The demo's modes were the virtual screen's to take.
+  EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos);
+}
+
+}  // namespace
