@@ -6,12 +6,12 @@
 
 #include "core/core.h"
 #include "device_fixture.h"
-#include "temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
 using devices_test::DeviceTest;
-using devices_test::temp_folder;
+using rt_test::temp_folder;
 
 class Printer : public DeviceTest {
  protected:

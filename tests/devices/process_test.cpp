@@ -6,10 +6,10 @@
 #include <string>
 
 #include "harness/pty_app.h"
-#include "temp_folder.h"
+#include "harness/temp_folder.h"
 
-using devices_test::temp_folder;
 using rt_test::pty_app;
+using rt_test::temp_folder;
 
 TEST(Programs, CommandLineWordsArriveInDevice8) {
   pty_app app(rt_test::app_path("devices_ring"), {"abc", "12"});

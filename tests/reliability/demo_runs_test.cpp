@@ -11,12 +11,12 @@
 #include <fstream>
 #include <thread>
 
-#include "../devices/temp_folder.h"
 #include "harness/pty_app.h"
+#include "harness/temp_folder.h"
 #include "platform/vscreen_format.h"
 
-using devices_test::temp_folder;
 using rt_test::pty_app;
+using rt_test::temp_folder;
 using namespace std::chrono_literals;
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "../devices/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "plain_app.h"
 
-using devices_test::temp_folder;
 using reliability_test::input;
 using reliability_test::output;
 using reliability_test::run_plain;
+using rt_test::temp_folder;
 
 namespace {
 

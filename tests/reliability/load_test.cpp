@@ -3,12 +3,12 @@
 // parent ends normally with the screen and terminal restored.
 #include <gtest/gtest.h>
 
-#include "../devices/temp_folder.h"
 #include "harness/pty_app.h"
+#include "harness/temp_folder.h"
 #include "platform/vscreen_format.h"
 
-using devices_test::temp_folder;
 using rt_test::pty_app;
+using rt_test::temp_folder;
 
 TEST(Load, SixtyFourChildrenDrawIntoOneScreen) {
   const struct {

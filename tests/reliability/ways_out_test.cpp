@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "../devices/temp_folder.h"
 #include "harness/pty_app.h"
+#include "harness/temp_folder.h"
 #include "platform/vscreen_format.h"
 
-using devices_test::temp_folder;
 using rt_test::pty_app;
+using rt_test::temp_folder;
 
 namespace {
 

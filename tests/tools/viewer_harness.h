@@ -1,4 +1,4 @@
-// What the viewer's process tests share: a temporary folder, the viewer run
+// What the viewer's process tests share: the viewer run
 // on a test application under a pseudo-terminal, and a private X server.
 #pragma once
 
@@ -15,24 +15,9 @@
 #include <vector>
 
 #include "harness/pty_app.h"
+#include "harness/temp_folder.h"
 
 namespace tools_test {
-
-class temp_folder {
- public:
-  temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "viewer.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~temp_folder() { std::filesystem::remove_all(path_); }
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  std::string path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // vscreen run OPTIONS -- APP, under a pseudo-terminal of its own.
 inline std::unique_ptr<rt_test::pty_app> run_viewer(const std::vector<std::string>& options,

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using rt_test::temp_folder;
 using tools_test::run_viewer;
-using tools_test::temp_folder;
 
 // The scene of the test application, as the default palette shows it.
 constexpr uint32_t blue = 0x0000A8, red = 0xA80000, green = 0x00A800, yellow = 0xFCFC54;

@@ -75,7 +75,7 @@ class WindowOutput : public ::testing::Test {
 };
 
 TEST_F(WindowOutput, ShowsTheScreenEnlargedAndEscEndsTheProgram) {
-  tools_test::temp_folder folder;
+  rt_test::temp_folder folder;
   start({"--png", folder.path("screen.png")});
   viewer::picture shot;
   const bool drawn = tools_test::eventually([&] {

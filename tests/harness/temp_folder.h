@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-namespace devices_test {
+namespace rt_test {
 
 class temp_folder {
  public:
   temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "devices.XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "rt-test.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     path_ = pattern;
   }
@@ -43,4 +43,4 @@ class temp_folder {
   std::string path_;
 };
 
-}  // namespace devices_test
+}  // namespace rt_test
