@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "harness/screen_in_memory.h"
 #include "runtime.h"
 
 namespace {
 
 struct screen_800x600 {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(800 * 600 * 2, 0);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(rt_test::screen_bytes(800, 600, 8), 0);
   screen_800x600() {
-    dseg.framebuf = pixels.data();
-    dseg.scrwidth = 800;
-    dseg.scrheight = 600;
-    dseg.scrheight2 = 1200;
-    dseg.scrdepth = 8;
-    dseg.bytesPerLine = 800;
-    dseg.fontheight = dseg.fontheight6 = 16;
-    dseg.nowdev = 6;
-    rt::openo6();
+    rt_test::attach_screen(pixels.data(), 800, 600, 8);
     dseg.windmode = 1;  // wrap to the top: no scroll inside the character row
   }
 };

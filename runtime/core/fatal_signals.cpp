@@ -11,8 +11,7 @@ namespace {
 
 termios saved_terminal;
 pid_t owner = 0;  // children made later by fork leave the screen alone
-volatile sig_atomic_t restore_screen_set = 0;
-screen_restorer restore_screen = nullptr;
+screen_restorer volatile restore_screen = nullptr;
 
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
                                  SIGFPE,  SIGILL, SIGABRT, SIGINT};
@@ -22,7 +21,7 @@ alignas(16) uint8_t handler_stack[64 * 1024];
 
 void on_fatal_signal(int sig) {
   if (getpid() == owner) {
-    if (restore_screen_set && restore_screen) restore_screen();
+    if (screen_restorer restore = restore_screen) restore();
     ioctl(0, TCSETSF, &saved_terminal);
   }
   signal(sig, SIG_DFL);
@@ -52,9 +51,6 @@ void install_fatal_handlers(const termios& saved) {
   signal(SIGTSTP, SIG_IGN);
 }
 
-void set_screen_restorer(screen_restorer restore) {
-  restore_screen = restore;
-  restore_screen_set = 1;
-}
+void set_screen_restorer(screen_restorer restore) { restore_screen = restore; }
 
 }  // namespace rt

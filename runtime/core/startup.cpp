@@ -36,25 +36,17 @@ void command_line_to_device8() {
   psout(13);
 }
 
-// Records the exit point and runs the body; every way back lands here.
+// Records the exit point, prepares the run (again at every restart) and
+// runs the body; every way back, from the preparation too, lands here.
 exit_request startvelk(int32_t (*body)()) {
   dseg.stkptr = reinterpret_cast<void*>(&startvelk);
   try {
+    setint();
+    command_line_to_device8();
     return exit_request{body(), false};
   } catch (const exit_request& request) {
     return request;
   }
-}
-
-// Start-up steps 11 to 13, repeated at every restart.
-exit_request start_application(int32_t (*body)()) {
-  try {
-    setint();
-    command_line_to_device8();
-  } catch (const exit_request& request) {
-    return request;
-  }
-  return startvelk(body);
 }
 
 // A shutdown step: a fatal error raised inside it ends only that step.
@@ -64,11 +56,6 @@ void shutdown_step(Step step) {
     step();
   } catch (const exit_request&) {
   }
-}
-
-bool mode_changed() {
-  return dseg.scrwidth != dseg.scrwidth0 || dseg.scrheight != dseg.scrheight0 ||
-         dseg.scrdepth != dseg.scrdepth0;
 }
 
 }  // namespace
@@ -99,7 +86,7 @@ int run(int argc, char** argv, int32_t (*body)()) {
   exit_request result{};
   do {
     heap_reset();  // restart: the frame heap begins again at heaplo
-    result = start_application(body);
+    result = startvelk(body);
   } while (result.restart);
 
   const int32_t status = result.status;

@@ -4,12 +4,19 @@
 
 #include <cstdint>
 
+#include "core/dseg.h"
+
 struct fb_var_screeninfo;
 
 namespace rt {
 
 void setfbp();   // start-up: open and map the framebuffer, record the mode
 void nopage2();  // shutdown: give back the second page
+// The screen is not in the mode found at start-up.
+inline bool mode_changed() {
+  return dseg.scrwidth != dseg.scrwidth0 || dseg.scrheight != dseg.scrheight0 ||
+         dseg.scrdepth != dseg.scrdepth0;
+}
 // Keeps the mode setfbp found, for a fatal signal to bring back.
 void keep_startup_screen(const fb_var_screeninfo& found);
 void setpal(const uint16_t* channel, int lane);

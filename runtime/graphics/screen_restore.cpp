@@ -14,11 +14,6 @@ namespace {
 
 fb_var_screeninfo startup{};  // as the start-up probe found it
 
-bool mode_changed() {
-  return dseg.scrwidth != dseg.scrwidth0 || dseg.scrheight != dseg.scrheight0 ||
-         dseg.scrdepth != dseg.scrdepth0;
-}
-
 void restore_startup_screen() {
   fb_var_screeninfo var = startup;
   if (!mode_changed() && fb::ioctl(dseg.fbfd, FBIOGET_VSCREENINFO, &var) != 0) return;

@@ -76,6 +76,18 @@ extern "C" int32_t progrm() {
     say("ring " + ring + ";");
     return 0;
   }
+  if (is("graphic")) {
+    // Leaves the start-up mode; with "ctrlc" the body takes Ctrl-C itself
+    // and reads one key first.
+    intr45(0x103);
+    if (dseg.argc > 2 && std::strcmp(dseg.argv[2], "ctrlc") == 0) {
+      intr75(1);
+      say("ready;");
+      say("key " + std::to_string(intr7(1)) + ";");
+    }
+    say("done;");
+    return 0;
+  }
   if (is("overrun")) {
     // Leave a little room, then let procedure frames grow past heaphi.
     intr3(intr18() - 4096);

@@ -2,8 +2,10 @@
 // terminal settings before and after, under a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "harness/pty_app.h"
+#include "harness/temp_folder.h"
 
 using rt_test::pty_app;
 
@@ -101,4 +103,38 @@ TEST(Lifecycle, RawInputDuringTheRunAndRestoredAfter) {
   termios after = app.terminal();
   EXPECT_TRUE(rt_test::same_terminal(after, app.initial_terminal()));
   EXPECT_TRUE(after.c_lflag & ICANON);
+}
+
+namespace {
+
+// True while the process has not ended; it is not collected.
+bool still_running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+}  // namespace
+
+TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
+  rt_test::temp_folder folder;
+  const std::string screen = "FRAMEBUFFER=" + folder.path("s.vscreen");
+  {
+    pty_app app(rt_test::app_path("core_app"), {"graphic"}, {screen});
+    ASSERT_TRUE(app.wait_for("done;")) << app.output();
+    app.drain(std::chrono::milliseconds(300));
+    EXPECT_TRUE(still_running(app.pid()));  // the last picture stays up
+    app.send("x");
+    auto end = run(app);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+  }
+  {
+    pty_app app(rt_test::app_path("core_app"), {"graphic", "ctrlc"}, {screen});
+    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+    app.send("\x03");
+    auto end = run(app);  // no further key
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_NE(app.output().find("key 3;done;"), std::string::npos) << app.output();
+  }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "harness/screen_in_memory.h"
 #include "recording.h"
 
 using namespace demo_test;
@@ -17,16 +18,8 @@ class Panel : public Recorded {
   void SetUp() override {
     Recorded::SetUp();
     saved_dseg_ = dseg;
-    pixels_.assign(800 * 600 * 2, untouched);
-    dseg.framebuf = pixels_.data();
-    dseg.scrwidth = 800;
-    dseg.scrheight = 600;
-    dseg.scrheight2 = 1200;
-    dseg.scrdepth = 8;
-    dseg.bytesPerLine = 800;
-    dseg.fontheight = dseg.fontheight6 = 16;
-    dseg.nowdev = 6;
-    rt::openo6();
+    pixels_.assign(rt_test::screen_bytes(800, 600, 8), untouched);
+    rt_test::attach_screen(pixels_.data(), 800, 600, 8);
     demo::screen.panel = demo::drawpanel;
     demo::screen.element = demo::showelement;
   }

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "harness/screen_in_memory.h"
 #include "runtime.h"
 
 namespace rt_test {
-
-inline int bytes_per_pixel(int32_t depth) { return depth < 16 ? 1 : depth == 16 ? 2 : 4; }
 
 class MemoryScreen : public ::testing::Test {
  protected:
@@ -25,16 +24,8 @@ class MemoryScreen : public ::testing::Test {
   // Makes a w x h screen of the depth code with two pages, resets the text
   // device as a mode set does and clears both pages to 0.
   void screen(int32_t w, int32_t h, int32_t depth) {
-    pixels_.assign(static_cast<size_t>(w) * h * 2 * bytes_per_pixel(depth), 0);
-    dseg.framebuf = pixels_.data();
-    dseg.scrwidth = w;
-    dseg.scrheight = h;
-    dseg.scrheight2 = 2 * h;
-    dseg.scrdepth = depth;
-    dseg.bytesPerLine = w * bytes_per_pixel(depth);
-    dseg.fontheight = dseg.fontheight6 = h <= 200 ? 8 : h <= 352 ? 14 : 16;
-    dseg.nowdev = 6;
-    rt::openo6();
+    pixels_.assign(screen_bytes(w, h, depth), 0);
+    attach_screen(pixels_.data(), w, h, depth);
   }
 
   // True when the point operation stores this depth's pixels: tests of a
