@@ -4,11 +4,12 @@
 set -e
 packages="cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev libpng-dev
   libsdl2-dev console-data xvfb xdotool qemu-system-x86 qemu-system-arm cpio kmod"
-# The 32-bit ARM build: a cross compiler and user-mode emulation, except on
-# an armhf machine, whose own compiler builds for the target.
-if [ "$(dpkg --print-architecture 2>/dev/null)" != "armhf" ]; then
-  packages="$packages g++-arm-linux-gnueabihf qemu-user"
-fi
+# The ARM builds: user-mode emulation and a cross compiler for each ARM
+# target that is not the machine's own (whose compiler builds for it).
+arch="$(dpkg --print-architecture 2>/dev/null || true)"
+packages="$packages qemu-user"
+[ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"
+[ "$arch" = "arm64" ] || packages="$packages g++-aarch64-linux-gnu"
 need=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
