@@ -95,6 +95,25 @@ extern "C" int32_t progrm() {
     say("not reached");
     return 0;
   }
+  if (is("wide-frame")) {
+    // One frame larger than the guard after heaphi, entered near the limit:
+    // its last word lies beyond the guard.
+    intr3(intr18() - 4096);
+    rt::activation<1, 20000> frame(1);
+    frame[19999] = 1;
+    say("not reached");
+    return 0;
+  }
+  if (is("guard-hop")) {
+    // Two frames narrower than the guard and without arguments: the second
+    // starts inside the guard and its last word lies beyond it.
+    intr3(intr18() - 4096);
+    rt::activation<1, 15000> outer;
+    rt::activation<2, 15000> inner;
+    inner[14999] = 1;
+    say("not reached");
+    return 0;
+  }
   if (is("terminal")) {
     // Shows the input mode the body runs in, then echoes one key's code.
     termios t{};

@@ -71,12 +71,20 @@ TEST(Lifecycle, CommandLineWordsGoToDevice8AtEveryStart) {
 }
 
 TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
-  pty_app app(rt_test::app_path("core_app"), {"overrun"});
-  auto end = run(app);
-  EXPECT_FALSE(end.exited);
-  EXPECT_EQ(end.signal, SIGSEGV);
-  EXPECT_EQ(app.output().find("not reached"), std::string::npos);
-  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  // Deep recursion of small frames, one frame wider than the guard, and two
+  // frames that together hop over it, with a screen mapped after the heap
+  // where their far ends would land.
+  rt_test::temp_folder folder;
+  const std::string screen = "FRAMEBUFFER=" + folder.path("s.vscreen");
+  for (const char* scenario : {"overrun", "wide-frame", "guard-hop"}) {
+    SCOPED_TRACE(scenario);
+    pty_app app(rt_test::app_path("core_app"), {scenario}, {screen});
+    auto end = run(app);
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, SIGSEGV);
+    EXPECT_EQ(app.output().find("not reached"), std::string::npos);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  }
 }
 
 TEST(Lifecycle, FatalSignalsRestoreTheTerminalAndKeepTheirCause) {
