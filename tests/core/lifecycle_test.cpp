@@ -6,6 +6,7 @@
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
+#include "platform/vscreen_format.h"
 
 using rt_test::pty_app;
 
@@ -115,6 +116,14 @@ TEST(Lifecycle, RawInputDuringTheRunAndRestoredAfter) {
 
 namespace {
 
+// The virtual screen shows the mode every test screen starts in.
+bool startup_mode(const std::string& path) {
+  vscreen::reader r(path.c_str());
+  if (!r.is_open()) return false;
+  const auto& g = r.head().live;
+  return g.xres == 1280 && g.yres == 720 && g.bits_per_pixel == 16;
+}
+
 // True while the process has not ended; it is not collected.
 bool still_running(pid_t pid) {
   siginfo_t info{};
@@ -126,6 +135,7 @@ bool still_running(pid_t pid) {
 TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
   rt_test::temp_folder folder;
   const std::string screen = "FRAMEBUFFER=" + folder.path("s.vscreen");
+  const std::string startup = "RT_VSCREEN_MODE=1280x720x16";
   {
     pty_app app(rt_test::app_path("core_app"), {"graphic"}, {screen});
     ASSERT_TRUE(app.wait_for("done;")) << app.output();
@@ -144,5 +154,20 @@ TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.status, 0);
     EXPECT_NE(app.output().find("key 3;done;"), std::string::npos) << app.output();
+  }
+  {
+    // Ctrl-C at the wait ends it as any key does; the mode is still restored.
+    pty_app app(rt_test::app_path("core_app"), {"graphic"}, {screen, startup});
+    ASSERT_TRUE(app.wait_for("done;")) << app.output();
+    EXPECT_FALSE(startup_mode(folder.path("s.vscreen")));
+    app.send("\x03");
+    auto end = run(app);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    const std::string after_wait = app.output().substr(app.output().find("done;"));
+    EXPECT_NE(after_wait.find("\x1b[2J"), std::string::npos);    // the form feed
+    EXPECT_NE(after_wait.find("\x1b[?25h"), std::string::npos);  // the cursor shown
+    EXPECT_TRUE(startup_mode(folder.path("s.vscreen")));
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
   }
 }
