@@ -15,7 +15,8 @@ namespace {
 struct run_case {
   std::vector<std::string> args;
   int status;
-  const char* output;  // expected somewhere in the output; "" for none
+  const char* output;         // expected somewhere in the output; "" for none
+  const char* key = nullptr;  // typed after "done;", on a virtual screen
 };
 
 rt_test::ending run(pty_app& app) { return app.wait_exit(); }
@@ -36,9 +37,22 @@ TEST(Lifecycle, ExitStatusesAndReports) {
       {{"untrapped"}, 7, "continued\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
       {{"mask"}, 3, "after 2;\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
       {{"collected"}, 0, "collected"},
+      {{"restart-hex"}, 0, "hex 0000001F;"},
+      // The report follows the key wait and the mode restore (form feed,
+      // cursor shown).
+      {{"graphic", "error"},
+       0,
+       "done;\x1b[2J\x1b[1;1H\x1b[?25l\x1b[?25h\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n",
+       "x"},
   };
+  rt_test::temp_folder folder;
+  const std::vector<std::string> screen = {"FRAMEBUFFER=" + folder.path("s.vscreen")};
   for (const auto& c : cases) {
-    pty_app app(rt_test::app_path("core_app"), c.args);
+    pty_app app(rt_test::app_path("core_app"), c.args, c.key ? screen : std::vector<std::string>{});
+    if (c.key) {
+      ASSERT_TRUE(app.wait_for("done;")) << app.output();
+      app.send(c.key);
+    }
     auto end = run(app);
     SCOPED_TRACE(c.args[0]);
     ASSERT_TRUE(end.exited);
