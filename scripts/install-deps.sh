@@ -3,7 +3,7 @@
 # As root it uses apt-get; otherwise it names the packages to install.
 set -e
 packages="cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev libpng-dev
-  libsdl2-dev console-data xvfb xdotool qemu-system-x86 qemu-system-arm cpio kmod"
+  libsdl2-dev clang-format console-data xvfb xdotool qemu-system-x86 qemu-system-arm cpio kmod"
 # The ARM builds: user-mode emulation and a cross compiler for each ARM
 # target that is not the machine's own (whose compiler builds for it).
 arch="$(dpkg --print-architecture 2>/dev/null || true)"
