@@ -204,8 +204,9 @@ class activation {
     if constexpr (bytes > frame_guard_bytes) {
       if (dseg.heaphi - heapptr < bytes) frame_overrun();
     } else if constexpr (sizeof...(Args) == 0 && Words > 0) {
-      (void)*reinterpret_cast<volatile int32_t*>(
-          heapptr);  // the arguments' stores touch it otherwise
+      // The first argument's store touches the first word; without one, a
+      // read does.
+      (void)*reinterpret_cast<volatile int32_t*>(heapptr);
     }
     int32_t* frame = reinterpret_cast<int32_t*>(heapptr);
     int i = 0;

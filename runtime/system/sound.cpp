@@ -57,10 +57,10 @@ constexpr player other_players[] = {
 // shell would find it (an empty entry is the current folder).
 bool installed(const char* program) {
   const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
+  const std::string folders = path ? path : "";
   for (std::size_t start = 0;;) {
     const std::size_t end = folders.find(':', start);
-    std::string folder = folders.substr(start, end - start);
+    const std::string folder = folders.substr(start, end - start);
     const std::string file = (folder.empty() ? "." : folder) + "/" + program;
     struct stat st {};
     if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
