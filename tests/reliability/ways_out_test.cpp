@@ -253,3 +253,39 @@ TEST_F(WaysOut, ChildrenEndWithTheirParent) {
     }
   }
 }
+
+// A virtual screen cut short under the run: drawing dies of SIGBUS, and a
+// screen restorer that faults on the cut file does not keep the terminal
+// raw. The file is never grown or written back.
+TEST_F(WaysOut, ScreenCutShortUnderTheRunStillGivesTheTerminalBack) {
+  const struct {
+    const char* what;
+    const char* way;
+    off_t cut_to;
+    int sig;            // sent after the cut, or 0
+    const char* typed;  // typed instead
+    int dies_of;
+  } cases[] = {
+      {"drawing, file cut to 0", "draws", 0, 0, "d", SIGBUS},
+      {"drawing, pixels cut off", "draws", vscreen::header_bytes, 0, "d", SIGBUS},
+      {"SIGTERM after a mode set, file cut to 0", "draws", 0, SIGTERM, "", SIGTERM},
+      {"SIGTERM in the start-up mode, file cut to 0", "text", 0, SIGTERM, "", SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(vscreen_.c_str());
+    pty_app app(rt_test::app_path("reliability_ways_out"), {c.way},
+                {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16"});
+    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+    ASSERT_EQ(truncate(vscreen_.c_str(), c.cut_to), 0);
+    if (c.sig) kill(app.pid(), c.sig);
+    app.send(c.typed);
+    const auto end = app.wait_exit();
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, c.dies_of);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+    struct stat st {};
+    ASSERT_EQ(stat(vscreen_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.cut_to);
+  }
+}

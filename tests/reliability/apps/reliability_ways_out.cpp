@@ -26,6 +26,11 @@ int32_t deeper(int32_t n) {
 }  // namespace
 
 extern "C" int32_t progrm() {
+  if (is("text")) {
+    // Stays in the start-up mode and reads keys until a signal ends it.
+    say("ready;");
+    for (;;) intr7(1);
+  }
   intr45(0x101);  // 640 x 480, 8 bits: the start-up mode is something else
   say("ready;");
   if (is("return")) return 5;
@@ -37,6 +42,13 @@ extern "C" int32_t progrm() {
   if (is("keys")) {
     // Reads keys until Ctrl-C ends the run, or until a signal does.
     for (;;) intr7(1);
+  }
+  if (is("draws")) {
+    // Draws a pixel after every key (the test may cut the screen short).
+    for (;;) {
+      intr7(1);
+      intr41(1, 1, 3);
+    }
   }
   if (is("overrun")) {
     intr7(1);  // the test sees the mode and the raw terminal meanwhile
