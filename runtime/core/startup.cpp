@@ -91,6 +91,8 @@ int run(int argc, char** argv, int32_t (*body)()) {
 
   const int32_t status = result.status;
   shutdown_step([] { close5(); });
+  // Buffered file output written and never closed is not lost at the end.
+  shutdown_step([] { close3(); });
   shutdown_step([] {
     if (!mode_changed()) return;
     if (!dseg.ctcflag) {

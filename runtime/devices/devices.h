@@ -46,6 +46,11 @@ void close3();
 void openo5();
 void prout5(int32_t ch);
 void close5();
+// The last writes of a run that a fatal signal ends: what device 3 and
+// device 5 still hold goes out with plain writes, no error raised, so that
+// they may run in a signal handler.
+void write_out3_now();
+void write_out5_now();
 void psopni();
 void psopno();
 int32_t psin();
