@@ -27,7 +27,7 @@ struct pen {
 };
 
 // The line from the pen to (x, y) on the model, and the pen it leaves.
-void model_line(pen& p, int32_t x, int32_t y, uint32_t colour) {
+FUZZ_MODEL void model_line(pen& p, int32_t x, int32_t y, uint32_t colour) {
   const int32_t depth = model->depth();
   const bool plain = depth == 8    ? (colour & 0xFF00) == 0
                      : depth == 0  ? (colour & 0xFF80) == 0

@@ -38,9 +38,11 @@ class screen_model {
   // Takes the screen as it is, after an operation that is not evaluated.
   void take_screen() { std::memcpy(bytes_.data(), dseg.framebuf, bytes_.size()); }
 
-  bool inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < w_ && y < h2_; }
+  FUZZ_MODEL bool inside(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && x < w_ && y < h2_;
+  }
 
-  uint32_t read(int64_t x, int64_t y) const {
+  FUZZ_MODEL uint32_t read(int64_t x, int64_t y) const {
     if (!inside(x, y)) return 0;
     const uint32_t v = load(at(x, y));
     switch (depth_) {
@@ -56,7 +58,7 @@ class screen_model {
     }
   }
 
-  void point(int64_t x, int64_t y, uint32_t colour) {
+  FUZZ_MODEL void point(int64_t x, int64_t y, uint32_t colour) {
     if (!inside(x, y)) return;
     const size_t a = at(x, y);
     switch (depth_) {
@@ -78,30 +80,32 @@ class screen_model {
   }
 
   // A pixel stored as it is, as the fills of the horizontal line store.
-  void put(int64_t x, int64_t y, uint32_t value) {
+  FUZZ_MODEL void put(int64_t x, int64_t y, uint32_t value) {
     if (inside(x, y)) store(at(x, y), value);
   }
 
   // Bytes set at a linear offset, those outside the pages dropped.
-  void store_bytes(int64_t offset, const uint8_t* from, int64_t count) {
+  FUZZ_MODEL void store_bytes(int64_t offset, const uint8_t* from, int64_t count) {
     for (int64_t i = 0; i < count; ++i)
       if (offset + i >= 0 && offset + i < static_cast<int64_t>(bytes_.size()))
         bytes_[static_cast<size_t>(offset + i)] = from ? from[i] : 0;
   }
 
  private:
-  size_t at(int64_t x, int64_t y) const { return static_cast<size_t>((y * w_ + x) * s_); }
-  uint32_t load(size_t a) const {
+  FUZZ_MODEL size_t at(int64_t x, int64_t y) const {
+    return static_cast<size_t>((y * w_ + x) * s_);
+  }
+  FUZZ_MODEL uint32_t load(size_t a) const {
     uint32_t v = 0;
     for (int i = 0; i < s_; ++i) v |= static_cast<uint32_t>(bytes_[a + i]) << (8 * i);
     return v;
   }
-  void store(size_t a, uint32_t v) {
+  FUZZ_MODEL void store(size_t a, uint32_t v) {
     for (int i = 0; i < s_; ++i) bytes_[a + i] = static_cast<uint8_t>(v >> (8 * i));
   }
 
   // Eight halvings by the opacity bits, lowest first, in each byte lane.
-  static uint32_t blend(uint32_t colour, uint32_t screen) {
+  FUZZ_MODEL static uint32_t blend(uint32_t colour, uint32_t screen) {
     uint32_t result = 0xFF000000u;
     for (int lane = 0; lane < 3; ++lane) {
       const uint32_t c = colour >> (8 * lane) & 0xFF, o = screen >> (8 * lane) & 0xFF;

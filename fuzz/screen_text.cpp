@@ -27,23 +27,20 @@ fuzz::screen_model* screen_model = nullptr;
 fuzz::text_model* model = nullptr;
 
 // Runs the model's step on the text fields as they are, then the
-// run-time's; both must leave the same screen and fields. A step the
-// model does not evaluate only brings the model up to date.
+// run-time's; both must leave the same fields. The screens are compared
+// after each operation, and before a step that the model does not
+// evaluate, which then only brings the model up to date.
 template <typename Model, typename Real>
 void compare(Model model_step, Real real_step) {
   fuzz::text_state expected = fuzz::text_state::now();
-  bool evaluated = true;
-  try {
-    model_step(expected);
-  } catch (const fuzz::not_evaluated&) {
-    evaluated = false;
-  }
-  real_step();
-  if (!evaluated) {
+  if (!model->evaluates(model_step, expected)) {
+    FUZZ_CHECK(screen_model->matches_screen());
+    real_step();
     screen_model->take_screen();
     return;
   }
-  FUZZ_CHECK(screen_model->matches_screen());
+  model_step(expected);
+  real_step();
   FUZZ_CHECK(fuzz::text_state::now() == expected);
 }
 
@@ -54,6 +51,7 @@ void write_text(fuzz::input& in) {
     dseg.nowdev = device;  // the slot is chosen by the device number
     compare([&](fuzz::text_state& t) { model->chout6(t, c); }, [&] { intr8(device, c); });
   }
+  FUZZ_CHECK(screen_model->matches_screen());
 }
 
 void set_window(fuzz::input& in) {
@@ -62,6 +60,7 @@ void set_window(fuzz::input& in) {
   const bool clear = in.flag();
   compare([&](fuzz::text_state& t) { model->set_window(t, x0, y0, x1, y1, mode, clear); },
           [&] { intr70(x0, y0, x1, y1, mode, clear); });
+  FUZZ_CHECK(screen_model->matches_screen());
 }
 
 void recolour(fuzz::input& in) {
@@ -69,6 +68,7 @@ void recolour(fuzz::input& in) {
   const uint32_t attribute = in.word();
   compare([&](fuzz::text_state& t) { model->recolour(t, x0, y0, x1, y1, attribute); },
           [&] { intr72(x0, y0, x1, y1, static_cast<int32_t>(attribute)); });
+  FUZZ_CHECK(screen_model->matches_screen());
 }
 
 void attribute(fuzz::input& in) { intr69(static_cast<int32_t>(in.word())); }

@@ -17,7 +17,7 @@ namespace fuzz {
 
 struct not_evaluated {};
 
-inline int32_t exact(int64_t v) {
+FUZZ_MODEL inline int32_t exact(int64_t v) {
   if (v < INT32_MIN || v > INT32_MAX) throw not_evaluated{};
   return static_cast<int32_t>(v);
 }
@@ -47,7 +47,21 @@ class text_model {
   text_model(screen_model& screen, int64_t slot0_size) : s_(screen), slot0_size_(slot0_size) {}
   void installed(int64_t slot0_size) { slot0_size_ = slot0_size; }
 
-  void chout6(text_state& t, int32_t ch) {
+  // Whether the rules decide the step: a run of it that draws nothing.
+  template <typename Step>
+  bool evaluates(Step step, text_state t) {
+    dry_ = true;
+    bool decided = true;
+    try {
+      step(t);
+    } catch (const not_evaluated&) {
+      decided = false;
+    }
+    dry_ = false;
+    return decided;
+  }
+
+  FUZZ_MODEL void chout6(text_state& t, int32_t ch) {
     const font f = slot();
     t.fontheight = f.height;
     const colours c = colours_of(t.attrib);
@@ -78,9 +92,9 @@ class text_model {
         const bool on = (bits << k) & 0x80;
         const int32_t x = exact(int64_t{x0} + k), y = exact(int64_t{y0} + r);
         if (c.fore != c.back) {
-          s_.point(x, y, on ? c.fore : c.back);
+          draw(x, y, on ? c.fore : c.back);
         } else if (on) {
-          s_.point(x, y, c.fore);
+          draw(x, y, c.fore);
         }
       }
     }
@@ -89,8 +103,8 @@ class text_model {
     if (t.windmode == 0 && t.penx > exact(8 * int64_t{t.windx1})) donl(t, c);
   }
 
-  void set_window(text_state& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t mode,
-                  bool clear) {
+  FUZZ_MODEL void set_window(text_state& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t mode, bool clear) {
     t.windx0 = x0, t.windy0 = y0, t.windx1 = x1, t.windy1 = y1, t.windmode = mode;
     if (clear) {
       // Whether code 0's equal colours mark the clear's colour for exclusive
@@ -98,15 +112,15 @@ class text_model {
       if (s_.depth() == 0 && (t.attrib & 0x0F) == (t.attrib >> 4 & 0x0F)) throw not_evaluated{};
       const uint32_t b = colours_of(t.attrib).back;
       const int64_t h = t.fontheight;
-      fill(exact(8 * int64_t{x0}), exact(8 * int64_t{exact(int64_t{x1} + 1)}) - int64_t{1},
-           exact(h * y0), exact(h * exact(int64_t{y1} + 1)) - int64_t{1}, b);
+      fill(exact(8 * int64_t{x0}), exact(exact(8 * int64_t{exact(int64_t{x1} + 1)}) - int64_t{1}),
+           exact(h * y0), exact(exact(h * exact(int64_t{y1} + 1)) - int64_t{1}), b);
     }
     t.penx = exact(8 * int64_t{x0});
     t.peny = exact(int64_t{t.fontheight} * y0);
   }
 
-  void recolour(const text_state& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                uint32_t attribute) {
+  FUZZ_MODEL void recolour(const text_state& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                           uint32_t attribute) {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     uint32_t f = attribute, b;
@@ -125,6 +139,7 @@ class text_model {
         b = 0;
     }
     const int64_t h = t.fontheight;
+    if (dry_) return;
     // Cells wholly outside the screen change nothing.
     const int64_t last_line = std::min<int64_t>(y1, (s_.height2() - 1) / h);
     const int64_t last_column = std::min<int64_t>(x1, (s_.width() - 1) / 8);
@@ -142,7 +157,7 @@ class text_model {
     uint32_t fore, back;
   };
 
-  colours colours_of(uint32_t a) const {
+  FUZZ_MODEL colours colours_of(uint32_t a) const {
     switch (s_.depth()) {
       case 0: {
         colours c{a & 0x0F, (a & 0xF0) >> 4};
@@ -160,7 +175,7 @@ class text_model {
 
   // By the selector in bits 8 and 9 of the device number, else by the
   // screen height.
-  font slot() const {
+  FUZZ_MODEL font slot() const {
     const font small{dseg.pfont8, 256 * 8, 8}, middle{dseg.pfont14, 256 * 14, 14};
     switch ((dseg.nowdev >> 8) & 3) {
       case 1:
@@ -176,13 +191,14 @@ class text_model {
   }
 
   // Every pixel of the rectangle in the colour, rows top to bottom.
-  void fill(int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint32_t colour) {
+  FUZZ_MODEL void fill(int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint32_t colour) {
+    if (dry_) return;
     for (int64_t y = std::max<int64_t>(y0, 0); y <= std::min<int64_t>(y1, s_.height2() - 1); ++y)
       for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, s_.width() - 1); ++x)
         s_.point(x, y, colour);
   }
 
-  void donl(text_state& t, const colours& c) {
+  FUZZ_MODEL void donl(text_state& t, const colours& c) {
     const int64_t h = t.fontheight;
     t.penx = exact(8 * int64_t{t.windx0});
     t.peny = exact(int64_t{t.peny} + h);
@@ -191,21 +207,26 @@ class text_model {
       t.peny = exact(h * t.windy0);
     } else if (t.windmode == 0) {
       const int64_t x0 = exact(8 * int64_t{t.windx0});
-      const int64_t x1 = exact(8 * int64_t{exact(int64_t{t.windx1} + 1)}) - 1;
+      const int64_t x1 = exact(exact(8 * int64_t{exact(int64_t{t.windx1} + 1)}) - int64_t{1});
       const int64_t top = exact(h * t.windy0), bottom = exact(h * t.windy1);
       // Each row takes the row one line below it, top to bottom.
       for (int64_t y = std::max<int64_t>(top, 0);
-           y <= std::min<int64_t>(bottom - 1, s_.height2() - 1); ++y)
+           !dry_ && y <= std::min<int64_t>(bottom - 1, s_.height2() - 1); ++y)
         for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, s_.width() - 1); ++x)
           s_.point(x, y, s_.read(x, y + h));
-      fill(x0, x1, bottom, bottom + h - 1, c.back);
+      fill(x0, x1, bottom, exact(bottom + h - 1), c.back);
       t.penx = static_cast<int32_t>(x0);
       t.peny = static_cast<int32_t>(bottom);
     }
   }
 
+  FUZZ_MODEL void draw(int64_t x, int64_t y, uint32_t colour) {
+    if (!dry_) s_.point(x, y, colour);
+  }
+
   screen_model& s_;
   int64_t slot0_size_;
+  bool dry_ = false;
 };
 
 }  // namespace fuzz
