@@ -60,9 +60,11 @@ struct keyboard_model {
   size_t next = 0;   // the next character of it to deliver
 
   size_t waiting() const { return bytes.size() - at; }
-  int32_t readstd() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 0; }
+  FUZZ_MODEL int32_t readstd() {
+    return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 0;
+  }
 
-  int32_t getscan() {
+  FUZZ_MODEL int32_t getscan() {
     uint32_t v = 0;
     while (waiting() > 0) v = v * 256 + static_cast<uint32_t>(readstd());
     for (size_t row = 0; row < scan_table.size(); ++row)
@@ -70,7 +72,7 @@ struct keyboard_model {
     return 0;
   }
 
-  int32_t device1() {
+  FUZZ_MODEL int32_t device1() {
     if (scancode != 0) {
       const int32_t code = scancode;
       scancode = 0;
@@ -94,7 +96,7 @@ struct keyboard_model {
     return c;
   }
 
-  int32_t device0() {
+  FUZZ_MODEL int32_t device0() {
     if (next < line.size()) {
       lastch = static_cast<unsigned char>(line[next++]);
       return lastch;
@@ -118,7 +120,7 @@ struct keyboard_model {
     return device0();
   }
 
-  int32_t direct() {
+  FUZZ_MODEL int32_t direct() {
     int32_t key = readstd();
     if (key == 127) key = 8;
     if (key == 27 && waiting() > 0) key = -getscan();

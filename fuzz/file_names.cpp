@@ -26,7 +26,7 @@ constexpr size_t max_name = 255;
 // The name the string stands for: blanks skipped, then characters 33 to
 // 126 other than the comma, each with bit 7 cleared, up to and including a
 // character that had bit 7 set. too_long when it would pass 255.
-std::string expected_name(const std::string& s, bool& too_long) {
+FUZZ_MODEL std::string expected_name(const std::string& s, bool& too_long) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   std::string name;

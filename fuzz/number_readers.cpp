@@ -55,7 +55,7 @@ struct model_device {
   int32_t lastch = 0;
   bool backfl = false;
 
-  int32_t chin() {
+  FUZZ_MODEL int32_t chin() {
     if (backfl) {
       backfl = false;
       return lastch;
@@ -63,7 +63,7 @@ struct model_device {
     lastch = at < text.size() ? static_cast<unsigned char>(text[at++]) : 26;
     return lastch;
   }
-  int32_t chin_skipping_underscores() {
+  FUZZ_MODEL int32_t chin_skipping_underscores() {
     int32_t c;
     do c = chin();
     while (c == '_');
@@ -71,12 +71,12 @@ struct model_device {
   }
 };
 
-bool digit(int32_t c) { return c >= '0' && c <= '9'; }
+FUZZ_MODEL bool digit(int32_t c) { return c >= '0' && c <= '9'; }
 
 // A "-" marks the sign (underscores may follow it and every digit); any
 // other character before a digit begins a new scan; after one it ends the
 // number. No "+", 32-bit wrap-around.
-uint64_t model_decimal(model_device& d) {
+FUZZ_MODEL uint64_t model_decimal(model_device& d) {
   for (;;) {
     uint32_t value = 0;
     bool negative = false, seen = false;
@@ -96,7 +96,7 @@ uint64_t model_decimal(model_device& d) {
 
 // At most eight digits; "_" skipped anywhere; other characters skipped
 // before the first digit, ending the number after it.
-uint64_t model_hexadecimal(model_device& d) {
+FUZZ_MODEL uint64_t model_hexadecimal(model_device& d) {
   uint32_t value = 0;
   for (int taken = 0; taken < 8;) {
     const int32_t c = d.chin();
@@ -117,7 +117,7 @@ uint64_t model_hexadecimal(model_device& d) {
 // Digits into a double mantissa (one multiplication and one addition
 // each), a decimal exponent from the fraction digits and the E part, then
 // one multiplication or division by ten per decade.
-uint64_t model_real(model_device& d) {
+FUZZ_MODEL uint64_t model_real(model_device& d) {
   double m = 0.0;
   int32_t e = 0;
   bool negative = false;
