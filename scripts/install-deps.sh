@@ -5,9 +5,10 @@ set -e
 packages="cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev libpng-dev
   libsdl2-dev console-data xvfb xdotool qemu-system-x86 qemu-system-arm cpio kmod"
 # The 32-bit ARM build: a cross compiler and user-mode emulation, except on
-# an armhf machine, whose own compiler builds for the target.
+# an armhf machine, whose own compiler builds for the target. The armel
+# libgcc holds the division routines that the instruction counts compare with.
 if [ "$(dpkg --print-architecture 2>/dev/null)" != "armhf" ]; then
-  packages="$packages g++-arm-linux-gnueabihf qemu-user"
+  packages="$packages g++-arm-linux-gnueabihf qemu-user libgcc-12-dev-armel-cross"
 fi
 need=""
 for p in $packages; do
