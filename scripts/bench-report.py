@@ -40,12 +40,21 @@ def load_runs(path):
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
+    medians = {}
     for b in data.get("benchmarks", []):
-        # Medians and spreads are taken here, from the repetitions themselves.
-        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        if b.get("error_occurred"):
             continue
         name = row_name(b.get("run_name", b["name"]))
+        # Medians and spreads are taken here, from the repetitions themselves;
+        # Google Benchmark's own median stands in only where a suite reports
+        # nothing else.
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = b
+            continue
         runs.setdefault(name, []).append(b)
+    for name, b in medians.items():
+        runs.setdefault(name, [b])
     for reps in runs.values():
         reps.sort(key=lambda b: b.get("repetition_index", 0))
     return data.get("context", {}), runs
