@@ -15,6 +15,9 @@ NATIVE := build/native
 ARM := build/arm
 ARM64 := build/arm64
 BENCH := build/bench
+# Every benchmark runs this many repetitions, interleaved with the others of
+# its suite; the report takes their medians.
+BENCH_REPETITIONS ?= 7
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
 RELEASE := build/release
@@ -144,9 +147,10 @@ bench: deps
 	cmake --build $(BENCH) -j $(JOBS) --target benchmarks
 	rm -rf $(BENCH)/results && mkdir -p $(BENCH)/results
 	for b in $(BENCH)/bench/*_bench; do \
-	  $$b --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	  $$b --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_enable_random_interleaving=true \
+	    --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
-	./scripts/instruction-counts.sh $(ARM) $(BENCH)/results/instructions.tsv
+	JOBS=$(JOBS) ./scripts/instruction-counts.sh $(BENCH)-arm $(BENCH)/results/instructions.tsv
 	python3 scripts/bench-report.py $(BENCH)/results bench docs/performance.md
 
 format:

@@ -14,6 +14,9 @@ if [ "${1:-}" != "demo" ]; then
   packages="$packages qemu-user"
   [ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"
   [ "$arch" = "arm64" ] || packages="$packages g++-aarch64-linux-gnu"
+  # The armel libgcc holds the division routines that the instruction
+  # counts of make bench compare with.
+  [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
 fi
 need=""
 for p in $packages; do
