@@ -1,10 +1,14 @@
-// Reals as text: writing into the in-memory device 8 against snprintf with
-// the same field width and digits, and reading from it against strtod.
+// Reals as text: writing into the in-memory device 8 against snprintf and
+// std::to_chars with the same field width and digits, and reading from it
+// against strtod and std::from_chars. Every row has its own pair, so that
+// each comparison runs its two sides in the same run.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +53,24 @@ void flout_ref(benchmark::State& state) {
   }
 }
 
+void flout_to_chars_ref(benchmark::State& state) {
+  const std::vector<double> values = make_values();
+  char text[64];
+  char digits[48];
+  size_t i = 0;
+  for (auto _ : state) {
+    // The same digits, right-aligned in the same field of 11.
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, values[i], std::chars_format::fixed, 5).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    const size_t pad = length < 11 ? 11 - length : 0;
+    std::memset(text, ' ', pad);
+    std::memcpy(text + pad, digits, length);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) & (value_count - 1);
+  }
+}
+
 // Twenty numbers as text, each followed by a blank: 240 bytes, which fit
 // into the ring of device 8 (255 bytes).
 std::string make_text() {
@@ -87,9 +109,29 @@ void flin_ref(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 20);
 }
 
+void flin_from_chars_ref(benchmark::State& state) {
+  const std::string text = make_text();
+  const char* const last = text.data() + text.size();
+  for (auto _ : state) {
+    const char* p = text.data();
+    for (int k = 0; k < 20; ++k) {
+      // from_chars takes no leading blanks; the field's are skipped here.
+      while (p < last && *p == ' ') ++p;
+      double value;
+      p = std::from_chars(p, last, value).ptr + 1;
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 20);
+}
+
 }  // namespace
 
 BENCHMARK(flout_ours)->Name("flout/ours");
 BENCHMARK(flout_ref)->Name("flout/ref");
+BENCHMARK(flout_ours)->Name("flout_to_chars/ours");
+BENCHMARK(flout_to_chars_ref)->Name("flout_to_chars/ref");
 BENCHMARK(flin_ours)->Name("flin/ours");
 BENCHMARK(flin_ref)->Name("flin/ref");
+BENCHMARK(flin_ours)->Name("flin_from_chars/ours");
+BENCHMARK(flin_from_chars_ref)->Name("flin_from_chars/ref");
