@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int32_t ring_device = 8;
+constexpr int32_t silent_device = 4;
 constexpr size_t value_count = 1024;  // a power of two
 
 // Values of every magnitude from 1e-3 to 1e6, as a program prints them.
@@ -37,6 +38,17 @@ void flout_ours(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     intr48(ring_device, values[i]);  // the ring keeps its last 255 bytes
+    i = (i + 1) & (value_count - 1);
+  }
+}
+
+// Device 4 takes no output: the conversion and the dispatch alone.
+void flout_silent_ours(benchmark::State& state) {
+  const std::vector<double> values = make_values();
+  intr52(5, 5);
+  size_t i = 0;
+  for (auto _ : state) {
+    intr48(silent_device, values[i]);
     i = (i + 1) & (value_count - 1);
   }
 }
@@ -125,13 +137,38 @@ void flin_from_chars_ref(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 20);
 }
 
+// What the device costs the conversions: the eleven characters of one
+// written field, and the twelve of one read number, one call each.
+void chout_ring(benchmark::State& state) {
+  rt::psopno();
+  for (auto _ : state) {
+    for (int32_t k = 0; k < 11; ++k) intr8(ring_device, '0' + k);
+  }
+}
+
+void chin_ring(benchmark::State& state) {
+  const std::string text = make_text();
+  rt::psopno();
+  for (char c : text) rt::psout(static_cast<uint8_t>(c));
+  for (auto _ : state) {
+    dseg.nowdev = ring_device;
+    rt::psopni();
+    for (int k = 0; k < 240; ++k) benchmark::DoNotOptimize(intr7(ring_device));
+  }
+  state.SetItemsProcessed(state.iterations() * 20);
+}
+
 }  // namespace
 
 BENCHMARK(flout_ours)->Name("flout/ours");
 BENCHMARK(flout_ref)->Name("flout/ref");
 BENCHMARK(flout_ours)->Name("flout_to_chars/ours");
 BENCHMARK(flout_to_chars_ref)->Name("flout_to_chars/ref");
+BENCHMARK(flout_silent_ours)->Name("flout_silent/ours");
+BENCHMARK(flout_to_chars_ref)->Name("flout_silent/ref");
 BENCHMARK(flin_ours)->Name("flin/ours");
 BENCHMARK(flin_ref)->Name("flin/ref");
 BENCHMARK(flin_ours)->Name("flin_from_chars/ours");
 BENCHMARK(flin_from_chars_ref)->Name("flin_from_chars/ref");
+BENCHMARK(chout_ring);
+BENCHMARK(chin_ring);

@@ -92,15 +92,19 @@ std::vector<double> edge_values() {
   return v;
 }
 
-// Doubles of every exponent, from their bit patterns, and short decimal
-// values such as programs print.
+// Doubles of every exponent, from their bit patterns, doubles with all 53
+// bits in use between 0 and 1000, and short decimal values such as
+// programs print.
 std::vector<double> sample_values(size_t count) {
   std::mt19937_64 gen(20261223);
   std::uniform_int_distribution<int> digits(1, 17);
   std::uniform_int_distribution<int> decade(-30, 30);
+  std::uniform_real_distribution<double> below_1000(0.0, 1000.0);
   std::vector<double> v;
   while (v.size() < count) {
     v.push_back(from_bits(gen()));  // any sign, exponent and fraction
+    v.push_back(below_1000(gen));
+    v.push_back(below_1000(gen) / 1000.0);
     const double scale = std::pow(10.0, decade(gen));
     const uint64_t mantissa = gen() % static_cast<uint64_t>(std::pow(10.0, digits(gen)));
     v.push_back(static_cast<double>(mantissa) * scale);
@@ -182,7 +186,7 @@ TEST_F(RealTextEquivalence, WritesEdgeValuesInEveryFormat) {
 }
 
 TEST_F(RealTextEquivalence, WritesSampledValuesInEveryFormat) {
-  const std::vector<double> values = sample_values(3000);
+  const std::vector<double> values = sample_values(5000);
   for (const format& f : formats()) {
     intr52(f.form1, f.form2);
     for (double x : values) expect_written(f, x);
