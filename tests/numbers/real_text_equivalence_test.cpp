@@ -149,14 +149,22 @@ class RealTextEquivalence : public ::testing::Test {
                     << actual << "\", expected \"" << expected << "\"";
   }
 
-  void expect_read(const std::string& text) {
+  // With pushed_back the first character comes back from lastch, so that
+  // the whole number goes through chin instead of the ring's own reader.
+  void expect_read(const std::string& text, bool pushed_back = false) {
     ASSERT_LE(text.size(), ring_capacity);
     const real_text_reference::reading expected = real_text_reference::reader(text)();
     rt::psopno();
-    for (char c : text) rt::psout(static_cast<uint8_t>(c));
+    for (size_t i = pushed_back && !text.empty() ? 1 : 0; i < text.size(); ++i)
+      rt::psout(static_cast<uint8_t>(text[i]));
+    if (pushed_back && !text.empty()) {
+      dseg.lastch = static_cast<uint8_t>(text[0]);
+      dseg.backfl = 1;
+    }
     dseg.nowdev = 0;
     const double value = intr47(ring_device);
     const size_t consumed = text.size() - drain().size();
+    EXPECT_EQ(dseg.backfl, 0);
     ++compared_;
     if (std::bit_cast<uint64_t>(value) == std::bit_cast<uint64_t>(expected.value) &&
         consumed == expected.consumed)
@@ -231,6 +239,12 @@ std::string random_text(std::mt19937_64& gen) {
 TEST_F(RealTextEquivalence, ReadsSampledTexts) {
   std::mt19937_64 gen(4711);
   for (int i = 0; i < 200000; ++i) expect_read(random_text(gen));
+  EXPECT_EQ(failures_, 0) << "of " << compared_;
+}
+
+TEST_F(RealTextEquivalence, ReadsSampledTextsThroughChin) {
+  std::mt19937_64 gen(1848);
+  for (int i = 0; i < 20000; ++i) expect_read(random_text(gen), true);
   EXPECT_EQ(failures_, 0) << "of " << compared_;
 }
 
