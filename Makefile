@@ -101,10 +101,10 @@ test-arm64: arm64
 	./scripts/run-suite.sh arm64 $(ARM64) -j $(JOBS)
 endif
 
-# The machines run the programs of both builds (an x86_64 host builds
-# both); their tests live in the native build with the label "kernels".
+# The machines run the programs of the ARM builds (an x86_64 host builds
+# them all); their tests live in the native build with the label "kernels".
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
-test-kernels: native arm
+test-kernels: native arm arm64
 	./scripts/run-suite.sh kernels $(NATIVE) -j $(JOBS) -L kernels
 else
 test-kernels:

@@ -43,6 +43,16 @@ std::vector<screen_case> cases() {
            {{"page1", -1}, {"page0", 0}}}};
 }
 
+// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
+// release: the run-time must behave there as it does on that machine.
+std::vector<screen_case> with_arm64(std::vector<screen_case> all) {
+  for (const screen_case& c : std::vector<screen_case>(all))
+    if (&c.kind == &kernels::arm_virtio_gpu())
+      all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
+                     kernels::arm64_app_path("kernels_gfx"), c.refuses, c.results});
+  return all;
+}
+
 class graphics : public testing::TestWithParam<screen_case> {};
 
 TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
@@ -77,7 +87,7 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
   EXPECT_EQ(kernels::differences(device, virtual_screen, 800), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(with_arm64(cases())),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
