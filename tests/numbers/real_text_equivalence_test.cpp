@@ -289,7 +289,7 @@ TEST_F(RealTextEquivalence, ReadsEdgeTexts) {
       "0." + std::string(40, '0') + "1",
       std::string(200, '9'),
       std::string(200, '9') + "E-300",
-      std::string(200, '9') + "E-523",  // 528 divisions before the last subnormal
+      std::string(200, '9') + "E-523",  // 523 divisions, ending among the subnormals
       std::string(200, '9') + "E-524",
       "0.000000000000000000000000000000000000001E-284",
       "1e308",
