@@ -94,10 +94,17 @@ int32_t read_exponent(Chars& in) {
   return static_cast<int32_t>(negative ? 0u - k : k);
 }
 
-double scale(double m, int32_t e) {
-  // Once the mantissa is 0 or infinite further steps change nothing.
-  for (; e > 0 && m != 0.0 && std::isfinite(m); --e) m = m * 10.0;
-  for (; e < 0 && m != 0.0 && std::isfinite(m); ++e) m = m / 10.0;
+// After this many steps by ten every double is 0 or infinite (10^-324 to
+// 10^309 is less), and further steps would change nothing.
+constexpr int32_t steps_to_settle = 700;
+
+// Kept out of line: inlined, GCC keeps m in memory between the steps.
+[[gnu::noinline]] double scale(double m, int32_t e) {
+  if (e > 0) {
+    for (int32_t k = e < steps_to_settle ? e : steps_to_settle; k > 0; --k) m = m * 10.0;
+  } else {
+    for (int32_t k = e > -steps_to_settle ? -e : steps_to_settle; k > 0; --k) m = m / 10.0;
+  }
   return m;
 }
 

@@ -289,6 +289,9 @@ TEST_F(RealTextEquivalence, ReadsEdgeTexts) {
       "0." + std::string(40, '0') + "1",
       std::string(200, '9'),
       std::string(200, '9') + "E-300",
+      std::string(200, '9') + "E-523",  // 523 divisions, ending among the subnormals
+      std::string(200, '9') + "E-524",
+      "0.000000000000000000000000000000000000001E-284",
       "1e308",
       "1.7976931348623157e308",
       "1.8e308",
