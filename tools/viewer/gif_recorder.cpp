@@ -200,7 +200,8 @@ void gif_recorder::write_frame(const frame& f, int64_t end_ms) {
   std::vector<uint8_t> out;
   const int delay = static_cast<int>(std::clamp<int64_t>((end_ms - f.start_ms + 5) / 10, 2, 65535));
   // Graphic control: leave the frame in place, transparency when used.
-  out.insert(out.end(), {0x21, 0xF9, 4, static_cast<uint8_t>(4 | (f.transparent >= 0 ? 1 : 0))});
+  for (int b : {0x21, 0xF9, 4, 4 | (f.transparent >= 0 ? 1 : 0)})
+    out.push_back(static_cast<uint8_t>(b));
   put16(out, delay);
   out.push_back(static_cast<uint8_t>(std::max(f.transparent, 0)));
   out.push_back(0);
