@@ -219,11 +219,11 @@ void viewer_cpu(benchmark::State& state, shown where, program what) {
   state.counters["core_percent"] = share;
 }
 
-#define VIEWER_ROW(name, where, what)                                                   \
-  BENCHMARK_CAPTURE(viewer_cpu, name, shown::where, program::what)                      \
-      ->Name(#name)                                                                      \
-      ->Iterations(1)                                                                    \
-      ->Unit(benchmark::kMillisecond)                                                    \
+#define VIEWER_ROW(name, where, what)                              \
+  BENCHMARK_CAPTURE(viewer_cpu, name, shown::where, program::what) \
+      ->Name(#name)                                                \
+      ->Iterations(1)                                              \
+      ->Unit(benchmark::kMillisecond)                              \
       ->UseRealTime()
 
 VIEWER_ROW(viewer_demo_terminal, terminal, demo);

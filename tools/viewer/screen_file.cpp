@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "page_tracker.h"
 #include "platform/framebuffer.h"
 #include "platform/vscreen_format.h"
 
@@ -62,12 +63,12 @@ class screen_file : public screen_source {
     if (lock_fd_ >= 0) ::close(lock_fd_);
   }
 
-  bool visible(picture& out) override {
+  bool visible(picture& out, changed_rows& changed) override {
     if (!reader_.is_open()) return false;
     shared_lock lock(lock_fd_);
     const vscreen::header& h = reader_.head();
     if (!sound(h.live, h.pixel_capacity)) return false;
-    copy(reader_.visible(), out);
+    changed = tracker_.update(reader_.visible(), h.generation, out);
     return true;
   }
 
@@ -91,6 +92,7 @@ class screen_file : public screen_source {
  private:
   std::string path_;
   vscreen::reader reader_;
+  page_tracker tracker_;
   vscreen::geometry startup_{};
   int lock_fd_ = -1;
 };

@@ -25,6 +25,11 @@ namespace viewer {
 namespace {
 
 constexpr int64_t hang_up_grace_ms = 3000;
+// A picture that stayed the same this long is looked at only every
+// still_look_ms, until it changes again: a still screen costs next to
+// nothing, and its first change shows within a tenth of a second.
+constexpr int64_t still_after_ms = 1000;
+constexpr int still_look_ms = 100;
 
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t terminal_resized = 0;
@@ -161,13 +166,15 @@ int run_session(const options& o) {
 
   const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
   std::unique_ptr<gif_recorder> recorder;
-  picture shown, now;
-  source->visible(shown);
+  picture shown;
+  changed_rows changed;
+  source->visible(shown, changed);
   const picture startup_picture = shown;
-  out->show(shown);
+  out->show(shown, changed_rows::all(shown.width, shown.height));
   bool left_startup_mode = false;
   bool user_input_open = true;
   int64_t next_frame = now_ms();
+  int64_t last_change = now_ms();
   std::optional<int> status;
   std::optional<int64_t> hung_up_at;
   bool closing = false;
@@ -186,16 +193,18 @@ int run_session(const options& o) {
     recorder->add(shown, now_ms());
   };
   auto refresh = [&] {
-    if (!source->visible(now) || now == shown) return;
-    std::swap(shown, now);
-    out->show(shown);
+    if (!source->visible(shown, changed) || !changed.any()) return;
+    last_change = now_ms();
+    out->show(shown, changed);
     record();
   };
 
   while (!status) {
-    pollfd fds[2] = {{child.console(), POLLIN, 0}, {user_input_open ? 0 : -1, POLLIN, 0}};
+    pollfd fds[3] = {{child.console(), POLLIN, 0},
+                     {user_input_open ? 0 : -1, POLLIN, 0},
+                     {out->input_fd(), POLLIN, 0}};
     const int wait = static_cast<int>(std::max<int64_t>(0, next_frame - now_ms()));
-    poll(fds, 2, windowed ? std::min(wait, 10) : wait);
+    poll(fds, 3, windowed && out->input_fd() < 0 ? std::min(wait, 10) : wait);
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
       relay(child.console(), [&](std::string_view b) { out->console(b); });
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
@@ -218,7 +227,8 @@ int run_session(const options& o) {
     }
     if (now_ms() >= next_frame) {
       refresh();
-      next_frame += frame_ms;
+      const bool still = now_ms() - last_change > still_after_ms;
+      next_frame += still ? std::max(frame_ms, still_look_ms) : frame_ms;
       if (next_frame < now_ms()) next_frame = now_ms() + frame_ms;  // fell behind: skip
     }
     status = child.poll_exit();

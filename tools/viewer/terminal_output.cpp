@@ -22,8 +22,8 @@ terminal_output::terminal_output(int columns, int rows)
 
 terminal_output::~terminal_output() { write_fully(1, leave); }
 
-void terminal_output::show(const picture& screen) {
-  write_fully(1, renderer_.frame(screen));
+void terminal_output::show(const picture& screen, const changed_rows& changed) {
+  write_fully(1, renderer_.frame(screen, changed));
   if (renderer_.cleared()) {
     shown_status_.clear();
     status();

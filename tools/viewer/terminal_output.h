@@ -16,7 +16,7 @@ class terminal_output : public output {
   terminal_output(int columns, int rows);
   ~terminal_output() override;
 
-  void show(const picture& screen) override;
+  void show(const picture& screen, const changed_rows& changed) override;
   void console(std::string_view bytes) override;
   bool pump(program_input&) override { return true; }  // the user's keys come from the terminal
   void resized(int columns, int rows) override;

@@ -1,5 +1,6 @@
 #include "window_output.h"
 
+#include <SDL2/SDL_syswm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,9 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
   // Enlarging one picture needs no graphics driver, and leaves none behind.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Nor does putting the window's surface on the screen: through OpenGL it
+  // costs a core's quarter and a thread per processor for the same picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();
     return nullptr;
@@ -55,7 +59,13 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<window_output>(new window_output(w, r, zoom));
+  std::unique_ptr<window_output> out(new window_output(w, r, zoom));
+  // Waiting on the X connection wakes the viewer only when there are events.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(w, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    out->input_fd_ = ConnectionNumber(wm.info.x11.display);
+  return out;
 }
 
 window_output::~window_output() {
@@ -75,9 +85,10 @@ int window_output::zoom_for(int width, int height) const {
   return zoom;
 }
 
-void window_output::show(const picture& screen) {
+void window_output::show(const picture& screen, const changed_rows& changed) {
   if (screen.empty()) return;
-  if (screen.width != width_ || screen.height != height_ || !texture_) {
+  const bool resized = screen.width != width_ || screen.height != height_ || !texture_;
+  if (resized) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  screen.width, screen.height);
@@ -88,7 +99,11 @@ void window_output::show(const picture& screen) {
     SDL_ShowWindow(window_);
   }
   if (!texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, screen.rgb.data(), screen.width * 4);
+  // Only the band of rows that changed goes to the texture.
+  const int first = resized ? 0 : changed.first(), end = resized ? height_ : changed.end();
+  if (first >= end) return;
+  const SDL_Rect band{0, first, width_, end - first};
+  SDL_UpdateTexture(texture_, &band, &screen.rgb[static_cast<size_t>(first) * width_], width_ * 4);
   present();
 }
 

@@ -20,9 +20,10 @@ class window_output : public output {
   static std::unique_ptr<window_output> open(const std::string& title, int zoom);
   ~window_output() override;
 
-  void show(const picture& screen) override;
+  void show(const picture& screen, const changed_rows& changed) override;
   void console(std::string_view bytes) override;
   bool pump(program_input& input) override;
+  int input_fd() const override { return input_fd_; }
 
  private:
   window_output(SDL_Window* w, SDL_Renderer* r, int zoom) : window_(w), renderer_(r), zoom_(zoom) {}
@@ -32,6 +33,7 @@ class window_output : public output {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
+  int input_fd_ = -1;   // the display connection, where SDL says which it is
   int zoom_;            // 0: chosen per screen size
   int shown_zoom_ = 1;  // the factor in use
   int width_ = 0, height_ = 0;
