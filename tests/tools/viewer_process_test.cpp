@@ -103,6 +103,7 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
     ASSERT_EQ(gif.height, 200);
     ASSERT_FALSE(gif.frames.empty());
     EXPECT_EQ(gif.frames.back().screen, *png);
+    for (const auto& f : gif.frames) ASSERT_TRUE(f.opaque) << "a frame shows the page behind it";
     bool seen = false;
     for (const auto& f : gif.frames)
       seen = seen || (f.screen.at(50, 50) == blue && f.screen.at(300, 150) == yellow);
