@@ -12,6 +12,7 @@
 #include "platform/vscreen_format.h"
 #include "png_file.h"
 #include "viewer_harness.h"
+#include "window.h"
 
 namespace {
 
@@ -140,6 +141,35 @@ TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
   v->send("\x1b");
   EXPECT_EQ(v->wait_exit().status, 5);
   EXPECT_NE(v->output().find("\x1b[?1049l"), std::string::npos) << "normal screen back";
+}
+
+// A display that SDL cannot reach, or reaches only through a driver that
+// shows nothing, is no window: asked for, the viewer refuses to start;
+// under auto it says why in one line and shows the terminal.
+TEST(ViewerProcess, NoWindowWhereSdlShowsNothing) {
+  if (!viewer::window_built) GTEST_SKIP() << "this vscreen has no window";
+  const char* const stale = "DISPLAY=:59999";  // no X server behind it
+  const std::vector<std::string> environments[] = {
+      {stale}, {stale, "SDL_VIDEODRIVER=offscreen"}, {stale, "SDL_VIDEODRIVER=dummy"}};
+  for (const auto& env : environments) {
+    SCOPED_TRACE(testing::PrintToString(env));
+    auto refused = run_viewer({"--output", "window", "--mode", "640x480x16"}, "tools_scene", env);
+    const rt_test::ending end = refused->wait_exit();
+    EXPECT_EQ(end.status, 2);
+    EXPECT_NE(refused->output().find("vscreen: no window"), std::string::npos) << refused->output();
+    EXPECT_EQ(refused->output().find("ready"), std::string::npos) << "the program never starts";
+
+    auto v = run_viewer({"--output", "auto", "--mode", "640x480x16"}, "tools_scene", env);
+    ASSERT_TRUE(v->wait_for("ready"));
+    ASSERT_TRUE(v->wait_for("48;2;252;252;84m")) << "the scene drawn in the terminal";
+    const std::string& out = v->output();
+    const size_t line = out.find("vscreen: no window");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_NE(out.find("showing the terminal instead", line), std::string::npos);
+    EXPECT_LT(line, out.find("\x1b[?1049h")) << "said before the alternate screen hides it";
+    v->send("\x1b");
+    EXPECT_EQ(v->wait_exit().status, 5);
+  }
 }
 
 // A virtual screen in 1024 x 768 at 16 bits stands in for a kernel device

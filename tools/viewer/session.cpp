@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "framebuffer_output.h"
 #include "gif_recorder.h"
+#include "output_choice.h"
 #include "png_file.h"
 #include "program_input.h"
 #include "screen_file.h"
@@ -99,37 +100,63 @@ class session_files {
   int mouse_fd_ = -1, keyboard_fd_ = -1;
 };
 
-// windowed tells whether the output is a window.
-std::unique_ptr<output> make_output(const options& o, const std::string& title, bool& windowed,
-                                    std::string& error) {
+const char* output_name(output_kind kind) {
+  switch (kind) {
+    case output_kind::window:
+      return "a window";
+    case output_kind::framebuffer:
+      return "the framebuffer";
+    case output_kind::terminal:
+      return "the terminal";
+    default:
+      return "nothing";
+  }
+}
+
+// An output of one kind, or null with the reason in why.
+std::unique_ptr<output> open_output(output_kind kind, const options& o, const std::string& title,
+                                    std::string& why) {
   int columns = 80, rows = 24;
   user_terminal::size(columns, rows);
-  windowed = false;
-  switch (o.output) {
+  switch (kind) {
     case output_kind::window:
-      if (auto w = open_window(title, o.zoom)) {
-        windowed = true;
-        return w;
-      }
-      error = "no window can be opened (no display, or SDL cannot reach it)";
-      return nullptr;
+      return open_window(title, o.zoom, why);
     case output_kind::terminal:
       return std::make_unique<terminal_output>(columns, rows);
     case output_kind::framebuffer:
       if (auto f = framebuffer_output::open(o.framebuffer_device)) return f;
-      error = "cannot use the framebuffer " + o.framebuffer_device;
+      why = "cannot use the framebuffer " + o.framebuffer_device;
       return nullptr;
     case output_kind::none:
-      return std::make_unique<null_output>();
     case output_kind::automatic:
       break;
   }
-  if (auto w = open_window(title, o.zoom)) {
-    windowed = true;
-    return w;
-  }
-  if (isatty(1)) return std::make_unique<terminal_output>(columns, rows);
   return std::make_unique<null_output>();
+}
+
+// The output asked for, or for auto the first of its choices that opens;
+// each one passed over is told in one line, before the next one takes the
+// terminal. windowed tells whether the output is a window.
+std::unique_ptr<output> make_output(const options& o, const std::string& title, bool& windowed,
+                                    std::string& error) {
+  const std::vector<output_kind> kinds =
+      o.output == output_kind::automatic
+          ? automatic_outputs(look_around(o.framebuffer_device), window_built)
+          : std::vector<output_kind>{o.output};
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    std::string why;
+    if (auto out = open_output(kinds[i], o, title, why)) {
+      windowed = kinds[i] == output_kind::window;
+      return out;
+    }
+    if (i + 1 == kinds.size()) {
+      error = why;
+      return nullptr;
+    }
+    std::fprintf(stderr, "vscreen: %s; showing %s instead\n", why.c_str(),
+                 output_name(kinds[i + 1]));
+  }
+  return nullptr;
 }
 
 // Copies what is waiting on from to the sink; false at its end.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "keymap.h"
 #include "program_input.h"
@@ -29,18 +30,38 @@ unsigned button_bit(Uint8 sdl_button) {
   }
 }
 
+// SDL's stand-ins for a display: windows there are drawn for nobody.
+bool unseen_driver(const char* name) {
+  return !name || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+// The display the window was meant for, as the environment names it.
+std::string display_named() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value)
+      return std::string(name) + "=" + value;
+  return "no display";
+}
+
 }  // namespace
 
 const bool window_built = true;
 
-std::unique_ptr<output> open_window(const std::string& title, int zoom) {
-  return window_output::open(title, zoom);
+std::unique_ptr<output> open_window(const std::string& title, int zoom, std::string& why) {
+  return window_output::open(title, zoom, why);
 }
 
-std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom) {
+std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom,
+                                                   std::string& why) {
   auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    why = "no window: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a Wayland display, only X: a Wayland attempt would print its
+  // own complaint (SDL_VIDEODRIVER in the environment still decides).
+  if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
   // Enlarging one picture needs no graphics driver, and leaves none behind.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -48,6 +69,13 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
   // costs a core's quarter and a thread per processor for the same picture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = "no window: SDL cannot reach " + display_named() + " (" + SDL_GetError() + ")";
+    SDL_Quit();
+    return nullptr;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); unseen_driver(driver)) {
+    why = "no window: SDL reaches no display at " + display_named() + ", only its \"" +
+          (driver ? driver : "") + "\" driver";
     SDL_Quit();
     return nullptr;
   }
@@ -55,6 +83,7 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
                                    640, 480, SDL_WINDOW_HIDDEN);
   SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
   if (!r) {
+    why = std::string("no window: ") + SDL_GetError();
     if (w) SDL_DestroyWindow(w);
     SDL_Quit();
     return nullptr;

@@ -14,10 +14,11 @@ namespace viewer {
 
 class window_output : public output {
  public:
-  // Null when no window can be opened (no display, no SDL video driver).
+  // Null, with the reason in why, when no window can be opened (no
+  // display, no SDL video driver, or only SDL's offscreen or dummy one).
   // zoom 0 picks the largest factor up to 4 that keeps the window on the
   // desktop.
-  static std::unique_ptr<window_output> open(const std::string& title, int zoom);
+  static std::unique_ptr<window_output> open(const std::string& title, int zoom, std::string& why);
   ~window_output() override;
 
   void show(const picture& screen, const changed_rows& changed) override;
