@@ -115,7 +115,8 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
 }
 
 TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
-  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16"}, "tools_scene");
+  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16", "--keys", "Esc ends"},
+                      "tools_scene");
   ASSERT_TRUE(v->wait_for("ready"));
   // 320 x 200 in 80 x 23 cells (the last row is the status line): 73 x 46
   // pixels, from column 3; wait until the yellow quarter has been drawn.
@@ -137,10 +138,30 @@ TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
   EXPECT_TRUE(term.at(3, 3).half_block);
   EXPECT_TRUE(term.at(75, 3).half_block);
   EXPECT_FALSE(term.at(76, 3).half_block);
-  EXPECT_EQ(term.text(23), "ready");
+  EXPECT_EQ(term.text(23), "running | Keys: Esc ends | ready");
   v->send("\x1b");
   EXPECT_EQ(v->wait_exit().status, 5);
-  EXPECT_NE(v->output().find("\x1b[?1049l"), std::string::npos) << "normal screen back";
+  const std::string& out = v->output();
+  const size_t normal_screen = out.find("\x1b[?1049l");
+  ASSERT_NE(normal_screen, std::string::npos) << "normal screen back";
+  EXPECT_NE(out.find("ended with exit status 5", normal_screen), std::string::npos)
+      << "and the end said there";
+}
+
+// Ctrl-C ends a run-time program, whose screen stays up until one more
+// key: the status line says so, and the key ends it with status 3.
+TEST(ViewerProcess, StatusLineAsksForTheKeyAfterCtrlC) {
+  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16"}, "tools_scene");
+  ASSERT_TRUE(v->wait_for("ready"));
+  ASSERT_TRUE(v->wait_for("running | ready"));
+  v->send("\x03");
+  ASSERT_TRUE(v->wait_for("Ctrl-C: press a key to end"));
+  v->send(" ");
+  const rt_test::ending end = v->wait_exit();
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 3);
+  EXPECT_NE(v->output().find("ended with exit status 3"), std::string::npos);
+  EXPECT_TRUE(rt_test::same_terminal(v->terminal(), v->initial_terminal()));
 }
 
 // A display that SDL cannot reach, or reaches only through a driver that

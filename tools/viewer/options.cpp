@@ -17,7 +17,8 @@ const char usage[] =
     "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
     "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
     "  --record FILE.gif    record the run as an animated GIF\n"
-    "  --png FILE.png       write the last picture at exit\n";
+    "  --png FILE.png       write the last picture at exit\n"
+    "  --keys TEXT          the program's keys, shown with its state\n";
 
 namespace {
 
@@ -80,6 +81,8 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
       o.record = value;
     else if (a == "--png")
       o.png = value;
+    else if (a == "--keys")
+      o.keys = value;
     else {
       error = "unknown option " + a;
       return std::nullopt;

@@ -1,6 +1,7 @@
 // Where the viewer shows the program's screen and its console output.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "picture.h"
@@ -20,6 +21,8 @@ class output {
   // Hands the user's input that this output collects to the program; false
   // once the user asked to close the viewer.
   virtual bool pump(program_input& input) = 0;
+  // What the viewer says about the program: its state and its keys.
+  virtual void state(const std::string& /*text*/) {}
   // A descriptor that turns readable when pump() has input to hand on, or
   // -1: an output that collects input without one is pumped every 10 ms.
   virtual int input_fd() const { return -1; }

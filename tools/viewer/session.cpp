@@ -18,6 +18,7 @@
 #include "png_file.h"
 #include "program_input.h"
 #include "screen_file.h"
+#include "status_row.h"
 #include "terminal_output.h"
 #include "user_terminal.h"
 #include "window.h"
@@ -136,9 +137,9 @@ std::unique_ptr<output> open_output(output_kind kind, const options& o, const st
 
 // The output asked for, or for auto the first of its choices that opens;
 // each one passed over is told in one line, before the next one takes the
-// terminal. windowed tells whether the output is a window.
-std::unique_ptr<output> make_output(const options& o, const std::string& title, bool& windowed,
-                                    std::string& error) {
+// terminal. shown_on tells which kind opened.
+std::unique_ptr<output> make_output(const options& o, const std::string& title,
+                                    output_kind& shown_on, std::string& error) {
   const std::vector<output_kind> kinds =
       o.output == output_kind::automatic
           ? automatic_outputs(look_around(o.framebuffer_device), window_built)
@@ -146,7 +147,7 @@ std::unique_ptr<output> make_output(const options& o, const std::string& title, 
   for (size_t i = 0; i < kinds.size(); ++i) {
     std::string why;
     if (auto out = open_output(kinds[i], o, title, why)) {
-      windowed = kinds[i] == output_kind::window;
+      shown_on = kinds[i];
       return out;
     }
     if (i + 1 == kinds.size()) {
@@ -180,9 +181,12 @@ int run_session(const options& o) {
   if (!create_screen(files.screen(), o.mode, error)) return fail(error);
   std::unique_ptr<screen_source> source = open_screen(files.screen());
 
-  bool windowed = false;
-  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], windowed, error);
+  output_kind shown_on = output_kind::none;
+  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], shown_on, error);
   if (!out) return fail(error);
+  const bool windowed = shown_on == output_kind::window;
+  std::string state = program_state(false, o.keys);
+  out->state(state);
   catch_signals();
   user_terminal terminal;
   int columns = 80, rows = 24;
@@ -254,6 +258,12 @@ int run_session(const options& o) {
     }
     if (now_ms() >= next_frame) {
       refresh();
+      // A Ctrl-C that ended the program leaves its screen up until a key.
+      const bool waits = input.ctrl_c_last() && !source->in_startup_mode();
+      if (std::string now = program_state(waits, o.keys); now != state) {
+        state = now;
+        out->state(state);
+      }
       const bool still = now_ms() - last_change > still_after_ms;
       next_frame += still ? std::max(frame_ms, still_look_ms) : frame_ms;
       if (next_frame < now_ms()) next_frame = now_ms() + frame_ms;  // fell behind: skip
@@ -265,8 +275,13 @@ int run_session(const options& o) {
   for (ssize_t n; (n = read(child.console(), rest, sizeof rest)) > 0;)
     out->console(std::string_view(rest, static_cast<size_t>(n)));
   refresh();
+  const std::string ended = "ended with exit status " + std::to_string(*status);
+  out->state(ended);
   out.reset();
   terminal.restore();
+  // The terminal's own screen is back: say there how the program ended.
+  if (shown_on == output_kind::terminal)
+    std::fprintf(stderr, "vscreen: %s %s\n", o.program[0].c_str(), ended.c_str());
   if (recorder && recorder->ok() && !recorder->finish(now_ms()))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
   // A program that went back to its start-up mode leaves its last picture

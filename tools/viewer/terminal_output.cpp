@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "status_row.h"
 #include "write_fully.h"
 
 namespace viewer {
@@ -35,8 +36,13 @@ void terminal_output::console(std::string_view bytes) {
   status();
 }
 
+void terminal_output::state(const std::string& text) {
+  state_ = text;
+  status();
+}
+
 void terminal_output::status() {
-  std::string text = line_.text().substr(0, static_cast<size_t>(columns_));
+  const std::string text = status_row(state_, line_.text(), columns_);
   if (text == shown_status_) return;
   shown_status_ = text;
   write_fully(1, "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + text);

@@ -144,6 +144,11 @@ void window_output::present() {
 
 void window_output::console(std::string_view bytes) { write_fully(1, bytes); }
 
+void window_output::state(const std::string& text) {
+  if (title_.empty()) title_ = SDL_GetWindowTitle(window_);
+  SDL_SetWindowTitle(window_, (title_ + " - " + text).c_str());
+}
+
 bool window_output::pump(program_input& input) {
   SDL_Event e;
   bool open = true;

@@ -25,6 +25,8 @@ class window_output : public output {
   void console(std::string_view bytes) override;
   bool pump(program_input& input) override;
   int input_fd() const override { return input_fd_; }
+  // In the window's title, after the program's name.
+  void state(const std::string& text) override;
 
  private:
   window_output(SDL_Window* w, SDL_Renderer* r, int zoom) : window_(w), renderer_(r), zoom_(zoom) {}
@@ -32,6 +34,7 @@ class window_output : public output {
   void present();
 
   SDL_Window* window_;
+  std::string title_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int input_fd_ = -1;   // the display connection, where SDL says which it is

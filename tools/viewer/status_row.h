@@ -1,0 +1,18 @@
+// The terminal's last row while the viewer runs: the program's state as
+// the viewer sees it (running, waiting for a key, ended) with the keys it
+// was told of, then the line the program is writing on its console.
+#pragma once
+
+#include <string>
+
+namespace viewer {
+
+// At most columns characters: the state first, since it is what the user
+// must know; the console line fills what is left.
+std::string status_row(const std::string& state, const std::string& console, int columns);
+
+// The state's words: "running", or after a Ctrl-C that left the screen in
+// the program's mode, that one more key ends it; keys, when given, follow.
+std::string program_state(bool ctrl_c_waits, const std::string& keys);
+
+}  // namespace viewer
