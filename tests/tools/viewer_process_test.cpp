@@ -170,8 +170,13 @@ TEST(ViewerProcess, StatusLineAsksForTheKeyAfterCtrlC) {
 TEST(ViewerProcess, NoWindowWhereSdlShowsNothing) {
   if (!viewer::window_built) GTEST_SKIP() << "this vscreen has no window";
   const char* const stale = "DISPLAY=:59999";  // no X server behind it
+  // The system libraries under SDL keep memory to the end, so sanitizer
+  // builds check a run that tried SDL for leaks no more.
+  const char* const no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
   const std::vector<std::string> environments[] = {
-      {stale}, {stale, "SDL_VIDEODRIVER=offscreen"}, {stale, "SDL_VIDEODRIVER=dummy"}};
+      {stale, no_leak_check},
+      {stale, no_leak_check, "SDL_VIDEODRIVER=offscreen"},
+      {stale, no_leak_check, "SDL_VIDEODRIVER=dummy"}};
   for (const auto& env : environments) {
     SCOPED_TRACE(testing::PrintToString(env));
     auto refused = run_viewer({"--output", "window", "--mode", "640x480x16"}, "tools_scene", env);
