@@ -24,10 +24,18 @@ TEST(StatusRow, StateFirstThenConsoleCutToTheWidth) {
 }
 
 TEST(StatusRow, StatesAndKeys) {
-  EXPECT_EQ(viewer::program_state(false, ""), "running");
-  EXPECT_EQ(viewer::program_state(false, "0-9 speed, Esc ends"),
-            "running | Keys: 0-9 speed, Esc ends");
-  EXPECT_EQ(viewer::program_state(true, "Esc ends"), "Ctrl-C: press a key to end | Keys: Esc ends");
+  const struct {
+    bool ctrl_c_waits, waits_for_key;
+    const char* keys;
+    const char* state;
+  } cases[] = {
+      {false, false, "", "running"},
+      {false, false, "0-9 speed, Esc ends", "running | Keys: 0-9 speed, Esc ends"},
+      {false, true, "", "waiting for a key"},
+      {true, true, "Esc ends", "Ctrl-C: press a key to end | Keys: Esc ends"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(viewer::program_state(c.ctrl_c_waits, c.waits_for_key, c.keys), c.state);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
   EXPECT_TRUE(term.at(3, 3).half_block);
   EXPECT_TRUE(term.at(75, 3).half_block);
   EXPECT_FALSE(term.at(76, 3).half_block);
-  EXPECT_EQ(term.text(23), "running | Keys: Esc ends | ready");
+  EXPECT_EQ(term.text(23), "waiting for a key | Keys: Esc ends | ready");
   v->send("\x1b");
   EXPECT_EQ(v->wait_exit().status, 5);
   const std::string& out = v->output();
@@ -148,12 +148,23 @@ TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
       << "and the end said there";
 }
 
+// The status line tells a program that works from one that waits for a key.
+TEST(ViewerProcess, StatusLineTellsRunningFromWaitingForAKey) {
+  rt_test::pty_app v(VSCREEN_PATH, {"run", "--output", "terminal", "--", "sh", "-c",
+                                    "echo asking; read answer; echo got $answer; sleep 30"});
+  ASSERT_TRUE(v.wait_for("waiting for a key | asking"));
+  v.send("y\r");
+  ASSERT_TRUE(v.wait_for("running | got y")) << "sleep is a process of its own: it works";
+  kill(v.pid(), SIGTERM);
+  v.wait_exit();
+}
+
 // Ctrl-C ends a run-time program, whose screen stays up until one more
 // key: the status line says so, and the key ends it with status 3.
 TEST(ViewerProcess, StatusLineAsksForTheKeyAfterCtrlC) {
   auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16"}, "tools_scene");
   ASSERT_TRUE(v->wait_for("ready"));
-  ASSERT_TRUE(v->wait_for("running | ready"));
+  ASSERT_TRUE(v->wait_for("waiting for a key | ready"));
   v->send("\x03");
   ASSERT_TRUE(v->wait_for("Ctrl-C: press a key to end"));
   v->send(" ");

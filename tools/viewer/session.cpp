@@ -17,6 +17,7 @@
 #include "output_choice.h"
 #include "png_file.h"
 #include "program_input.h"
+#include "program_watch.h"
 #include "screen_file.h"
 #include "status_row.h"
 #include "terminal_output.h"
@@ -32,6 +33,8 @@ constexpr int64_t hang_up_grace_ms = 3000;
 // nothing, and its first change shows within a tenth of a second.
 constexpr int64_t still_after_ms = 1000;
 constexpr int still_look_ms = 100;
+// How often the status line looks at what the program does.
+constexpr int watch_ms = 250;
 
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t terminal_resized = 0;
@@ -185,7 +188,7 @@ int run_session(const options& o) {
   std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], shown_on, error);
   if (!out) return fail(error);
   const bool windowed = shown_on == output_kind::window;
-  std::string state = program_state(false, o.keys);
+  std::string state = program_state(false, false, o.keys);
   out->state(state);
   catch_signals();
   user_terminal terminal;
@@ -206,6 +209,8 @@ int run_session(const options& o) {
   bool user_input_open = true;
   int64_t next_frame = now_ms();
   int64_t last_change = now_ms();
+  int64_t next_watch = now_ms();
+  bool waits_for_key = false;
   std::optional<int> status;
   std::optional<int64_t> hung_up_at;
   bool closing = false;
@@ -259,8 +264,14 @@ int run_session(const options& o) {
     if (now_ms() >= next_frame) {
       refresh();
       // A Ctrl-C that ended the program leaves its screen up until a key.
-      const bool waits = input.ctrl_c_last() && !source->in_startup_mode();
-      if (std::string now = program_state(waits, o.keys); now != state) {
+      const bool ctrl_c_waits = input.ctrl_c_last() && !source->in_startup_mode();
+      // A program whose one process sleeps in a read of its console waits
+      // for a key: its own, or the run-time's at the end.
+      if (now_ms() >= next_watch) {
+        next_watch = now_ms() + watch_ms;
+        waits_for_key = !has_children(child.pid()) && reads_its_input(child.pid());
+      }
+      if (std::string now = program_state(ctrl_c_waits, waits_for_key, o.keys); now != state) {
         state = now;
         out->state(state);
       }

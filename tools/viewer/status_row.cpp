@@ -19,8 +19,10 @@ std::string status_row(const std::string& state, const std::string& console, int
   return cut(console.empty() ? state : state + " | " + console, columns);
 }
 
-std::string program_state(bool ctrl_c_waits, const std::string& keys) {
-  const std::string state = ctrl_c_waits ? "Ctrl-C: press a key to end" : "running";
+std::string program_state(bool ctrl_c_waits, bool waits_for_key, const std::string& keys) {
+  const std::string state = ctrl_c_waits    ? "Ctrl-C: press a key to end"
+                            : waits_for_key ? "waiting for a key"
+                                            : "running";
   return keys.empty() ? state : state + " | Keys: " + keys;
 }
 
