@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -49,7 +51,16 @@ class child {
   pid_t pid_ = -1;
 };
 
+// Under a user-mode emulator (qemu-arm) /proc shows the host's system
+// calls, numbered the host's way: reading our own entry shows a read.
+bool proc_shows_our_calls() {
+  std::ifstream self("/proc/self/syscall");
+  long number = -1;
+  return self >> number && number == SYS_read;
+}
+
 TEST(ProgramWatch, ReadingItsInputAndHavingChildren) {
+  if (!proc_shows_our_calls()) GTEST_SKIP() << "/proc shows another machine's system calls";
   child reader([] {
     char c;
     (void)!read(0, &c, 1);  // nothing ever comes
