@@ -135,4 +135,22 @@ TEST(PageTracker, OutputsFedOnlyTheChangesMatchAFullRedraw) {
   }
 }
 
+// Text the kernel's console drew over the picture goes at the next show
+// once the painter is told, though no pixel of the picture changed.
+TEST(PageTracker, PainterRepaintsWhatOthersDrewOver) {
+  raw_page page(80, 60, 8);
+  page_tracker tracker;
+  picture shown;
+  const changed_rows first = tracker.update(page.view(), 1, shown);
+  std::vector<uint8_t> memory(size_t{4} * 200 * 100);
+  viewer::surface device{200, 100, 800, {}, memory};
+  viewer::centred_painter painter;
+  painter.show(shown, device, first);
+  const std::vector<uint8_t> picture_only = memory;
+  std::fill(memory.begin() + 4000, memory.begin() + 9000, 0x41);  // text over it
+  painter.repaint();
+  painter.show(shown, device, tracker.update(page.view(), 1, shown));
+  EXPECT_TRUE(memory == picture_only);
+}
+
 }  // namespace

@@ -48,6 +48,8 @@ bool show_centred(const picture& screen, surface& target);
 class centred_painter {
  public:
   bool show(const picture& screen, surface& target, const changed_rows& changed);
+  // Someone else drew on the surface: the next show paints all of it.
+  void repaint() { drawn_ = false; }
 
  private:
   bool drawn_ = false;

@@ -52,6 +52,10 @@ void framebuffer_output::show(const picture& screen, const changed_rows& changed
   painter_.show(screen, surface_, changed);
 }
 
-void framebuffer_output::console(std::string_view bytes) { write_fully(1, bytes); }
+void framebuffer_output::console(std::string_view bytes) {
+  write_fully(1, bytes);
+  // At a text console the kernel draws that text on this same device.
+  painter_.repaint();
+}
 
 }  // namespace viewer
