@@ -18,7 +18,8 @@ picture="$(dirname "$build")/demo.png"
 if [ -x "$build/bin/vscreen" ]; then
   echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
   rm -f "$picture"
-  "$build/bin/vscreen" run --output auto --png "$picture" -- "$program"
+  "$build/bin/vscreen" run --output auto --png "$picture" \
+    --keys "0-9 set the speed, Esc ends the demo" -- "$program"
   status=$?
   [ -f "$picture" ] && echo "The picture before the return to text mode is in $picture."
   exit $status

@@ -1,6 +1,8 @@
 // Reads an animated GIF back into its frames, as a viewer composes them
 // (frames left in place, transparent pixels showing what was there), so
-// the tests can check what the recorder wrote.
+// the tests can check what the recorder wrote. A pixel no frame has
+// painted yet shows the page behind the picture: the reader notes whether
+// any is left.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@ namespace tools_test {
 
 struct gif_frame {
   viewer::picture screen;  // the whole canvas after the frame
+  bool opaque = false;     // every pixel of the canvas painted by now
   int delay_cs = 0;
   int left = 0, top = 0, width = 0, height = 0;  // the part the frame stored
 };
@@ -44,6 +47,8 @@ class gif_reader {
     if (flags & 0x80) global = table(flags & 7);
     viewer::picture canvas{g.width, g.height,
                            std::vector<uint32_t>(static_cast<size_t>(g.width) * g.height, 0)};
+    std::vector<bool> painted(canvas.rgb.size(), false);
+    size_t unpainted = painted.size();
     int delay = 0, transparent = -1;
     for (;;) {
       const int kind = u8();
@@ -67,10 +72,12 @@ class gif_reader {
       const std::vector<uint8_t> indices = lzw(blocks(), min_bits, f.width * f.height);
       for (int i = 0; i < f.width * f.height; ++i) {
         if (indices[i] == transparent) continue;
-        canvas.rgb[static_cast<size_t>(f.top + i / f.width) * g.width + f.left + i % f.width] =
-            colours.at(indices[i]);
+        const size_t at = static_cast<size_t>(f.top + i / f.width) * g.width + f.left + i % f.width;
+        canvas.rgb.at(at) = colours.at(indices[i]);
+        if (!painted[at]) painted[at] = true, --unpainted;
       }
       f.screen = canvas;
+      f.opaque = unpainted == 0;
       f.delay_cs = delay;
       g.frames.push_back(f);
     }

@@ -63,6 +63,44 @@ TEST_F(GifRecorder, FramesComposeBackToThePictures) {
   EXPECT_EQ(g.frames[1].height, 10);
 }
 
+// On a page of any colour the recording looks like the screen: the first
+// frame holds every pixel, black ones too, and later ones only add to it.
+TEST_F(GifRecorder, EveryFrameShowsTheWholeScreen) {
+  struct {
+    const char* name;
+    picture first;
+  } const cases[] = {
+      {"all black", filled(16, 12, 0)},
+      {"black with a bar",
+       [] {
+         picture p = filled(16, 12, 0);
+         for (int y = 2; y < 10; ++y) p.rgb[y * 16 + 5] = 0xFC5454;
+         return p;
+       }()},
+      {"no black", filled(16, 12, 0x0000A8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    picture second = c.first;
+    second.rgb[3 * 16 + 3] = 0x54FC54;
+    {
+      viewer::gif_recorder r(path_, 16, 12);
+      r.add(c.first, 0);
+      r.add(second, 100);
+      r.add(c.first, 200);
+      ASSERT_TRUE(r.finish(300));
+    }
+    const auto g = gif_reader(path_).read();
+    ASSERT_EQ(g.frames.size(), 3u);
+    const picture* want[] = {&c.first, &second, &c.first};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(g.frames[i].opaque) << "frame " << i;
+      EXPECT_EQ(g.frames[i].screen, *want[i]) << "frame " << i;
+    }
+    EXPECT_EQ(g.frames[0].width * g.frames[0].height, 16 * 12);
+  }
+}
+
 TEST_F(GifRecorder, ManyColoursAndLongCodeRuns) {
   // Random colours force the colour cube and fill the LZW table many times.
   std::mt19937 random(7);

@@ -12,9 +12,21 @@ using viewer::output_kind;
 
 TEST(Options, ReadsEveryOption) {
   std::string error;
-  std::vector<std::string> args = {
-      "run",       "--output", "framebuffer=/dev/fb1", "--zoom",   "3",    "--fps", "20", "--mode",
-      "800x600x8", "--screen", "/tmp/s.vscreen",       "--record", "r.gif"};
+  std::vector<std::string> args = {"run",
+                                   "--output",
+                                   "framebuffer=/dev/fb1",
+                                   "--zoom",
+                                   "3",
+                                   "--fps",
+                                   "20",
+                                   "--mode",
+                                   "800x600x8",
+                                   "--screen",
+                                   "/tmp/s.vscreen",
+                                   "--record",
+                                   "r.gif",
+                                   "--keys",
+                                   "Esc ends"};
   if (viewer::png_built) args.insert(args.end(), {"--png", "p.png"});
   args.insert(args.end(), {"--", "demo", "--zoom", "x"});
   const auto o = viewer::parse_options(args, error);
@@ -26,6 +38,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->mode, "800x600x8");
   EXPECT_EQ(o->screen, "/tmp/s.vscreen");
   EXPECT_EQ(o->record, "r.gif");
+  EXPECT_EQ(o->keys, "Esc ends");
   EXPECT_EQ(o->png, viewer::png_built ? "p.png" : "");
   EXPECT_EQ(o->program, (std::vector<std::string>{"demo", "--zoom", "x"}));
 }

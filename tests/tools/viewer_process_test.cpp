@@ -12,6 +12,7 @@
 #include "platform/vscreen_format.h"
 #include "png_file.h"
 #include "viewer_harness.h"
+#include "window.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
     ASSERT_EQ(gif.height, 200);
     ASSERT_FALSE(gif.frames.empty());
     EXPECT_EQ(gif.frames.back().screen, *png);
+    for (const auto& f : gif.frames) ASSERT_TRUE(f.opaque) << "a frame shows the page behind it";
     bool seen = false;
     for (const auto& f : gif.frames)
       seen = seen || (f.screen.at(50, 50) == blue && f.screen.at(300, 150) == yellow);
@@ -113,7 +115,8 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
 }
 
 TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
-  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16"}, "tools_scene");
+  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16", "--keys", "Esc ends"},
+                      "tools_scene");
   ASSERT_TRUE(v->wait_for("ready"));
   // 320 x 200 in 80 x 23 cells (the last row is the status line): 73 x 46
   // pixels, from column 3; wait until the yellow quarter has been drawn.
@@ -135,10 +138,75 @@ TEST(ViewerProcess, TerminalOutputDecodesToTheScene) {
   EXPECT_TRUE(term.at(3, 3).half_block);
   EXPECT_TRUE(term.at(75, 3).half_block);
   EXPECT_FALSE(term.at(76, 3).half_block);
-  EXPECT_EQ(term.text(23), "ready");
+  EXPECT_EQ(term.text(23), "waiting for a key | Keys: Esc ends | ready");
   v->send("\x1b");
   EXPECT_EQ(v->wait_exit().status, 5);
-  EXPECT_NE(v->output().find("\x1b[?1049l"), std::string::npos) << "normal screen back";
+  const std::string& out = v->output();
+  const size_t normal_screen = out.find("\x1b[?1049l");
+  ASSERT_NE(normal_screen, std::string::npos) << "normal screen back";
+  EXPECT_NE(out.find("ended with exit status 5", normal_screen), std::string::npos)
+      << "and the end said there";
+}
+
+// The status line tells a program that works from one that waits for a key.
+TEST(ViewerProcess, StatusLineTellsRunningFromWaitingForAKey) {
+  rt_test::pty_app v(VSCREEN_PATH, {"run", "--output", "terminal", "--", "sh", "-c",
+                                    "echo asking; read answer; echo got $answer; sleep 30"});
+  ASSERT_TRUE(v.wait_for("waiting for a key | asking"));
+  v.send("y\r");
+  ASSERT_TRUE(v.wait_for("running | got y")) << "sleep is a process of its own: it works";
+  kill(v.pid(), SIGTERM);
+  v.wait_exit();
+}
+
+// Ctrl-C ends a run-time program, whose screen stays up until one more
+// key: the status line says so, and the key ends it with status 3.
+TEST(ViewerProcess, StatusLineAsksForTheKeyAfterCtrlC) {
+  auto v = run_viewer({"--output", "terminal", "--mode", "640x480x16"}, "tools_scene");
+  ASSERT_TRUE(v->wait_for("ready"));
+  ASSERT_TRUE(v->wait_for("waiting for a key | ready"));
+  v->send("\x03");
+  ASSERT_TRUE(v->wait_for("Ctrl-C: press a key to end"));
+  v->send(" ");
+  const rt_test::ending end = v->wait_exit();
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 3);
+  EXPECT_NE(v->output().find("ended with exit status 3"), std::string::npos);
+  EXPECT_TRUE(rt_test::same_terminal(v->terminal(), v->initial_terminal()));
+}
+
+// A display that SDL cannot reach, or reaches only through a driver that
+// shows nothing, is no window: asked for, the viewer refuses to start;
+// under auto it says why in one line and shows the terminal.
+TEST(ViewerProcess, NoWindowWhereSdlShowsNothing) {
+  if (!viewer::window_built) GTEST_SKIP() << "this vscreen has no window";
+  const char* const stale = "DISPLAY=:59999";  // no X server behind it
+  // The system libraries under SDL keep memory to the end, so sanitizer
+  // builds check a run that tried SDL for leaks no more.
+  const char* const no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
+  const std::vector<std::string> environments[] = {
+      {stale, no_leak_check},
+      {stale, no_leak_check, "SDL_VIDEODRIVER=offscreen"},
+      {stale, no_leak_check, "SDL_VIDEODRIVER=dummy"}};
+  for (const auto& env : environments) {
+    SCOPED_TRACE(testing::PrintToString(env));
+    auto refused = run_viewer({"--output", "window", "--mode", "640x480x16"}, "tools_scene", env);
+    const rt_test::ending end = refused->wait_exit();
+    EXPECT_EQ(end.status, 2);
+    EXPECT_NE(refused->output().find("vscreen: no window"), std::string::npos) << refused->output();
+    EXPECT_EQ(refused->output().find("ready"), std::string::npos) << "the program never starts";
+
+    auto v = run_viewer({"--output", "auto", "--mode", "640x480x16"}, "tools_scene", env);
+    ASSERT_TRUE(v->wait_for("ready"));
+    ASSERT_TRUE(v->wait_for("48;2;252;252;84m")) << "the scene drawn in the terminal";
+    const std::string& out = v->output();
+    const size_t line = out.find("vscreen: no window");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_NE(out.find("showing the terminal instead", line), std::string::npos);
+    EXPECT_LT(line, out.find("\x1b[?1049h")) << "said before the alternate screen hides it";
+    v->send("\x1b");
+    EXPECT_EQ(v->wait_exit().status, 5);
+  }
 }
 
 // A virtual screen in 1024 x 768 at 16 bits stands in for a kernel device

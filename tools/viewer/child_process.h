@@ -21,6 +21,7 @@ class child_process {
   child_process& operator=(const child_process&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   int console() const { return master_; }  // read what it writes, write what it reads
   void resize(int columns, int rows);
   // The exit status once it has ended (128 + signal number when killed).

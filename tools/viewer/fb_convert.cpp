@@ -14,8 +14,26 @@ uint32_t channel(uint8_t value, const bit_field& f) {
 }
 
 void store(uint8_t* at, uint32_t pixel, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    at[i] = static_cast<uint8_t>(pixel >> (8 * i));  // little end first
+  // Little end first; a switch rather than a loop, so that the compiler
+  // can store a whole word.
+  switch (bytes) {
+    case 4:
+      at[3] = static_cast<uint8_t>(pixel >> 24);
+      [[fallthrough]];
+    case 3:
+      at[2] = static_cast<uint8_t>(pixel >> 16);
+      [[fallthrough]];
+    default:
+      at[0] = static_cast<uint8_t>(pixel);
+      at[1] = static_cast<uint8_t>(pixel >> 8);
+  }
+}
+
+bool fits(const surface& target) {
+  const int bytes = target.format.bits_per_pixel / 8;
+  return bytes >= 2 && bytes <= 4 && target.width > 0 && target.height > 0 &&
+         target.line_length >= static_cast<size_t>(target.width) * bytes &&
+         target.memory.size() >= target.line_length * target.height;
 }
 
 }  // namespace
@@ -33,25 +51,48 @@ placement place_centred(int width, int height, int surface_width, int surface_he
           shown.height};
 }
 
-bool show_centred(const picture& screen, surface& target) {
+bool centred_painter::show(const picture& screen, surface& target, const changed_rows& changed) {
+  if (!fits(target)) return false;
   const int bytes = target.format.bits_per_pixel / 8;
-  if (bytes < 2 || bytes > 4 || target.width <= 0 || target.height <= 0) return false;
-  if (target.line_length < static_cast<size_t>(target.width) * bytes) return false;
-  if (target.memory.size() < target.line_length * target.height) return false;
-
   const placement p = place_centred(screen.width, screen.height, target.width, target.height);
-  const picture shown = resample(screen, p.width, p.height);
+  // A new place or size repaints the whole surface, black around the picture.
+  const bool all = !drawn_ || !(p == placed_);
+  if (all) {
+    placed_ = p;
+    scaled_ = {p.width, p.height, std::vector<uint32_t>(static_cast<size_t>(p.width) * p.height)};
+    drawn_ = true;
+  }
   const uint32_t black = pack(0, target.format);
   for (int y = 0; y < target.height; ++y) {
     uint8_t* row = target.memory.data() + y * target.line_length;
-    const bool inside_rows = y >= p.top && y < p.top + p.height;
-    for (int x = 0; x < target.width; ++x) {
-      const bool inside = inside_rows && x >= p.left && x < p.left + p.width;
-      store(row + x * bytes, inside ? pack(shown.at(x - p.left, y - p.top), target.format) : black,
-            bytes);
+    const int sy = y - p.top;
+    const bool inside_rows = sy >= 0 && sy < p.height;
+    if (!inside_rows) {
+      if (all)
+        for (int x = 0; x < target.width; ++x) store(row + x * bytes, black, bytes);
+      continue;
     }
+    const span from = source_span(sy, screen.height, p.height);
+    span columns{0, p.width};  // of the scaled picture
+    if (all) {
+      resample_rows(screen, scaled_, sy, sy + 1);
+      for (int x = 0; x < target.width; ++x)
+        if (x < p.left || x >= p.left + p.width) store(row + x * bytes, black, bytes);
+    } else {
+      const uint64_t blocks = changed.blocks_in(from.first, from.end);
+      if (!blocks) continue;
+      columns = resample_changed(screen, scaled_, sy, sy + 1, blocks, changed.block_width());
+    }
+    const uint32_t* shown = &scaled_.rgb[static_cast<size_t>(sy) * p.width];
+    for (int x = columns.first; x < columns.end; ++x)
+      store(row + (p.left + x) * bytes, pack(shown[x], target.format), bytes);
   }
   return true;
+}
+
+bool show_centred(const picture& screen, surface& target) {
+  centred_painter painter;
+  return painter.show(screen, target, changed_rows::all(screen.width, screen.height));
 }
 
 }  // namespace viewer

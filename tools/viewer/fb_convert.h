@@ -43,4 +43,18 @@ placement place_centred(int width, int height, int surface_width, int surface_he
 // False when the surface's format or memory cannot hold its geometry.
 bool show_centred(const picture& screen, surface& target);
 
+// Keeps a picture shown centred on one surface, redrawing only the surface
+// rows whose source rows changed (everything when the placement moves).
+class centred_painter {
+ public:
+  bool show(const picture& screen, surface& target, const changed_rows& changed);
+  // Someone else drew on the surface: the next show paints all of it.
+  void repaint() { drawn_ = false; }
+
+ private:
+  bool drawn_ = false;
+  placement placed_;
+  picture scaled_;  // the picture at its size on the surface
+};
+
 }  // namespace viewer

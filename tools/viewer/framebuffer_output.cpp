@@ -48,8 +48,14 @@ framebuffer_output::~framebuffer_output() {
   rt::fb::close(fd_);
 }
 
-void framebuffer_output::show(const picture& screen) { show_centred(screen, surface_); }
+void framebuffer_output::show(const picture& screen, const changed_rows& changed) {
+  painter_.show(screen, surface_, changed);
+}
 
-void framebuffer_output::console(std::string_view bytes) { write_fully(1, bytes); }
+void framebuffer_output::console(std::string_view bytes) {
+  write_fully(1, bytes);
+  // At a text console the kernel draws that text on this same device.
+  painter_.repaint();
+}
 
 }  // namespace viewer

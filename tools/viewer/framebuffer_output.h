@@ -19,7 +19,7 @@ class framebuffer_output : public output {
   static std::unique_ptr<framebuffer_output> open(const std::string& device);
   ~framebuffer_output() override;
 
-  void show(const picture& screen) override;
+  void show(const picture& screen, const changed_rows& changed) override;
   void console(std::string_view bytes) override;
   bool pump(program_input&) override { return true; }
 
@@ -30,6 +30,7 @@ class framebuffer_output : public output {
   void* map_;
   size_t length_;
   surface surface_;
+  centred_painter painter_;
 };
 
 }  // namespace viewer

@@ -137,8 +137,12 @@ picture gif_recorder::fitted(const picture& screen) const {
 }
 
 gif_recorder::frame gif_recorder::difference(const picture& now) const {
-  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
-  for (int y = 0; y < height_; ++y)
+  // The first frame is the whole screen: nothing lies under it but the
+  // page the picture is shown on.
+  const bool whole = !have_pending_;
+  int x0 = whole ? 0 : width_, y0 = whole ? 0 : height_;
+  int x1 = whole ? width_ - 1 : -1, y1 = whole ? height_ - 1 : -1;
+  for (int y = 0; y < height_ && !whole; ++y)
     for (int x = 0; x < width_; ++x)
       if (now.at(x, y) != previous_.at(x, y)) {
         x0 = std::min(x0, x), x1 = std::max(x1, x);
@@ -146,6 +150,8 @@ gif_recorder::frame gif_recorder::difference(const picture& now) const {
       }
   frame f;
   if (x1 < 0) return f;  // nothing changed
+  // Unchanged pixels are left transparent, over the frames before.
+  auto unchanged = [&](int x, int y) { return !whole && now.at(x, y) == previous_.at(x, y); };
   f.left = x0, f.top = y0, f.width = x1 - x0 + 1, f.height = y1 - y0 + 1;
 
   std::unordered_map<uint32_t, uint8_t> index;
@@ -153,7 +159,7 @@ gif_recorder::frame gif_recorder::difference(const picture& now) const {
   for (int y = y0; y <= y1 && exact; ++y)
     for (int x = x0; x <= x1; ++x) {
       const uint32_t c = now.at(x, y);
-      if (c == previous_.at(x, y) || index.count(c)) continue;
+      if (unchanged(x, y) || index.count(c)) continue;
       if (index.size() == 255) {
         exact = false;
         break;
@@ -161,10 +167,10 @@ gif_recorder::frame gif_recorder::difference(const picture& now) const {
       index[c] = static_cast<uint8_t>(f.palette.size());
       f.palette.push_back(c);
     }
-  if (exact) {
+  if (exact && !whole) {
     f.transparent = static_cast<int>(f.palette.size());
     f.palette.push_back(0);
-  } else {
+  } else if (!exact) {
     f.palette.clear();
     for (int i = 0; i < 252; ++i) f.palette.push_back(cube_colour(i));
   }
@@ -175,8 +181,7 @@ gif_recorder::frame gif_recorder::difference(const picture& now) const {
       if (!exact)
         f.indices.push_back(cube_index(c));
       else
-        f.indices.push_back(c == previous_.at(x, y) ? static_cast<uint8_t>(f.transparent)
-                                                    : index[c]);
+        f.indices.push_back(unchanged(x, y) ? static_cast<uint8_t>(f.transparent) : index[c]);
     }
   return f;
 }
@@ -185,10 +190,7 @@ void gif_recorder::add(const picture& screen, int64_t time_ms) {
   if (!file_ || screen.empty()) return;
   picture now = fitted(screen);
   frame f = difference(now);
-  if (f.width == 0 && have_pending_) return;  // the pending frame just lasts longer
-  if (f.width == 0) {  // a first picture that is all black still needs a frame
-    f = {0, 0, 1, 1, {0, 0}, {0}, -1, 0};
-  }
+  if (f.width == 0) return;  // the pending frame just lasts longer
   f.start_ms = time_ms;
   if (have_pending_) write_frame(pending_, time_ms);
   pending_ = std::move(f);
@@ -200,7 +202,8 @@ void gif_recorder::write_frame(const frame& f, int64_t end_ms) {
   std::vector<uint8_t> out;
   const int delay = static_cast<int>(std::clamp<int64_t>((end_ms - f.start_ms + 5) / 10, 2, 65535));
   // Graphic control: leave the frame in place, transparency when used.
-  out.insert(out.end(), {0x21, 0xF9, 4, static_cast<uint8_t>(4 | (f.transparent >= 0 ? 1 : 0))});
+  for (int b : {0x21, 0xF9, 4, 4 | (f.transparent >= 0 ? 1 : 0)})
+    out.push_back(static_cast<uint8_t>(b));
   put16(out, delay);
   out.push_back(static_cast<uint8_t>(std::max(f.transparent, 0)));
   out.push_back(0);

@@ -1,6 +1,7 @@
-// Records pictures as an animated GIF that loops. Each frame stores only
-// the rectangle that changed, with unchanged pixels transparent, so a run
-// of small changes stays small. Pictures of another size than the first
+// Records pictures as an animated GIF that loops. The first frame holds
+// the whole picture, opaque; each later one stores only the rectangle that
+// changed, with unchanged pixels transparent, so a run of small changes
+// stays small and every frame still shows the whole screen. Pictures of another size than the first
 // are fitted into the first one's size, centred.
 #pragma once
 

@@ -15,23 +15,40 @@ void colour(std::string& out, int layer, uint32_t rgb) {
 }  // namespace
 
 std::string halfblock_renderer::frame(const picture& screen) {
+  return frame(screen, changed_rows::all(screen.width, screen.height));
+}
+
+std::string halfblock_renderer::frame(const picture& screen, const changed_rows& changed) {
   const size cells = fit_inside(screen.width, screen.height, columns_, rows_ * 2);
   if (cells.width == 0) return {};
   const int pixel_rows = (cells.height + 1) / 2 * 2;
-  const picture small = resample(screen, cells.width, pixel_rows);
   const int rows = pixel_rows / 2;
 
   std::string out;
   cleared_ = false;
-  if (cells.width != width_ || cells_.size() != static_cast<size_t>(cells.width) * rows) {
+  const bool redraw =
+      cells.width != width_ || cells_.size() != static_cast<size_t>(cells.width) * rows;
+  if (redraw) {
     width_ = cells.width;
     left_ = (columns_ - width_) / 2;
     cells_.assign(static_cast<size_t>(width_) * rows, cell{});
+    small_ = {width_, pixel_rows, std::vector<uint32_t>(static_cast<size_t>(width_) * pixel_rows)};
     out += "\x1b[0m\x1b[2J";  // the old picture may be wider or taller
     cleared_ = true;
     for (auto& c : cells_) c.top = 1u << 24;  // no colour matches: draw everything
   }
+  const picture& small = small_;
   for (int row = 0; row < rows; ++row) {
+    // Only cells whose source rows changed are resampled and compared.
+    const int from = source_span(2 * row, screen.height, pixel_rows).first;
+    const int to = source_span(2 * row + 1, screen.height, pixel_rows).end;
+    if (redraw) {
+      resample_rows(screen, small_, 2 * row, 2 * row + 2);
+    } else {
+      const uint64_t blocks = changed.blocks_in(from, to);
+      if (!blocks) continue;
+      resample_changed(screen, small_, 2 * row, 2 * row + 2, blocks, changed.block_width());
+    }
     int next_column = -1;  // where the cursor stands after the last written cell
     bool have_colours = false;
     cell last{};

@@ -21,6 +21,8 @@ class halfblock_renderer {
   // The terminal output that turns the previous frame into this one; empty
   // when nothing changed.
   std::string frame(const picture& screen);
+  // The same, looking only at the cells whose source rows changed.
+  std::string frame(const picture& screen, const changed_rows& changed);
   // Whether the last frame cleared the whole terminal (the picture's size
   // changed), so that whatever else the terminal showed must be redrawn.
   bool cleared() const { return cleared_; }
@@ -35,6 +37,7 @@ class halfblock_renderer {
   bool cleared_ = false;
   int width_ = 0;            // cells across
   std::vector<cell> cells_;  // what the terminal shows, width_ per row
+  picture small_;            // the picture at the cells' size, two pixels per cell
 };
 
 }  // namespace viewer

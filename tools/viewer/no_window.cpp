@@ -5,6 +5,9 @@ namespace viewer {
 
 const bool window_built = false;
 
-std::unique_ptr<output> open_window(const std::string&, int) { return nullptr; }
+std::unique_ptr<output> open_window(const std::string&, int, std::string& why) {
+  why = "this vscreen is built without SDL2";
+  return nullptr;
+}
 
 }  // namespace viewer

@@ -11,13 +11,15 @@ const char usage[] =
     "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
     "  --output auto|window|terminal|framebuffer[=DEVICE]|none\n"
     "                       where to show the screen (auto: a window when a display\n"
-    "                       is there, else the terminal)\n"
+    "                       is there, the framebuffer at a text console, else the\n"
+    "                       terminal)\n"
     "  --zoom N             enlarge the window N times (default: as large as fits)\n"
     "  --fps N              pictures per second (default 30 in a window, 15 elsewhere)\n"
     "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
     "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
     "  --record FILE.gif    record the run as an animated GIF\n"
-    "  --png FILE.png       write the last picture at exit\n";
+    "  --png FILE.png       write the last picture at exit\n"
+    "  --keys TEXT          the program's keys, shown with its state\n";
 
 namespace {
 
@@ -80,6 +82,8 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
       o.record = value;
     else if (a == "--png")
       o.png = value;
+    else if (a == "--keys")
+      o.keys = value;
     else {
       error = "unknown option " + a;
       return std::nullopt;

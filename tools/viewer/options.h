@@ -18,6 +18,7 @@ struct options {
   std::string screen;  // the screen file; empty: a temporary one
   std::string record;  // animated GIF of the run
   std::string png;     // the last picture at exit
+  std::string keys;    // the program's keys, for the status line
   std::vector<std::string> program;
 };
 

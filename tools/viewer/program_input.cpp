@@ -10,6 +10,7 @@
 namespace viewer {
 
 void program_input::type(std::string_view bytes) {
+  if (!bytes.empty()) ctrl_c_last_ = bytes.back() == 3;
   while (console_ >= 0 && !bytes.empty()) {
     const ssize_t n = write(console_, bytes.data(), bytes.size());
     if (n > 0) {

@@ -25,6 +25,8 @@ class program_input {
   }
 
   void type(std::string_view bytes);
+  // Whether the last byte typed was Ctrl-C.
+  bool ctrl_c_last() const { return ctrl_c_last_; }
   // A movement in screen pixels (y down) with the buttons now held.
   void mouse(int dx, int dy, unsigned buttons);
   void key(int linux_code, bool down);
@@ -36,6 +38,7 @@ class program_input {
  private:
   void write_keyboard_state();
   int console_, mouse_, keyboard_;
+  bool ctrl_c_last_ = false;
   std::array<uint8_t, keyboard_state_bytes> state_{};
 };
 

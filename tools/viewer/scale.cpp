@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace viewer {
 
@@ -13,31 +14,75 @@ size fit_inside(int width, int height, int room_width, int room_height) {
   return {std::max(1, static_cast<int>(int64_t{width} * room_height / height)), room_height};
 }
 
+span source_span(int i, int in_size, int out_size) {
+  const int first = static_cast<int>(int64_t{i} * in_size / out_size);
+  return {first, std::max(first + 1, static_cast<int>(int64_t{i + 1} * in_size / out_size))};
+}
+
+void resample_area(const picture& in, picture& out, int first, int end, int left, int right) {
+  if (in.empty() || out.empty()) return;
+  first = std::max(first, 0), end = std::min(end, out.height);
+  left = std::max(left, 0), right = std::min(right, out.width);
+  if (left >= right) return;
+  std::vector<span> columns(static_cast<size_t>(right - left));
+  for (int x = left; x < right; ++x)
+    columns[static_cast<size_t>(x - left)] = source_span(x, in.width, out.width);
+  for (int y = first; y < end; ++y) {
+    const span ys = source_span(y, in.height, out.height);
+    uint32_t* to = &out.rgb[static_cast<size_t>(y) * out.width + left];
+    if (ys.end - ys.first == 1 && out.width >= in.width) {
+      // Enlarging: every output pixel is one source pixel.
+      const uint32_t* from = &in.rgb[static_cast<size_t>(ys.first) * in.width];
+      for (const span& xs : columns) *to++ = from[xs.first];
+      continue;
+    }
+    for (const span& xs : columns) {
+      uint32_t r = 0, g = 0, b = 0;
+      for (int sy = ys.first; sy < ys.end; ++sy)
+        for (int sx = xs.first; sx < xs.end; ++sx) {
+          const uint32_t p = in.at(sx, sy);
+          r += red(p);
+          g += green(p);
+          b += blue(p);
+        }
+      const uint32_t n = static_cast<uint32_t>((ys.end - ys.first) * (xs.end - xs.first));
+      *to++ = ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
+    }
+  }
+}
+
+void resample_rows(const picture& in, picture& out, int first, int end) {
+  resample_area(in, out, first, end, 0, out.width);
+}
+
+span resample_changed(const picture& in, picture& out, int first, int end, uint64_t blocks,
+                      int block_width) {
+  span done{out.width, 0};
+  if (in.empty() || out.empty()) return done;
+  // Each run of changed blocks, widened by a pixel on either side, as the
+  // output columns that may take pixels from it.
+  for (int b = 0; b < 64; ++b) {
+    if (!(blocks >> b & 1)) continue;
+    int run_end = b + 1;
+    while (run_end < 64 && (blocks >> run_end & 1)) ++run_end;
+    const int64_t from = int64_t{b} * block_width, to = int64_t{run_end} * block_width;
+    const int left = static_cast<int>(from * out.width / in.width) - 1;
+    const int right = static_cast<int>((to * out.width + in.width - 1) / in.width) + 1;
+    resample_area(in, out, first, end, left, right);
+    done = {std::min(done.first, std::max(left, 0)),
+            std::max(done.end, std::min(right, out.width))};
+    b = run_end;
+  }
+  return done;
+}
+
 picture resample(const picture& in, int width, int height) {
   picture out;
   if (in.empty() || width <= 0 || height <= 0) return out;
   out.width = width;
   out.height = height;
   out.rgb.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const int y0 = static_cast<int>(int64_t{y} * in.height / height);
-    const int y1 = std::max(y0 + 1, static_cast<int>(int64_t{y + 1} * in.height / height));
-    for (int x = 0; x < width; ++x) {
-      const int x0 = static_cast<int>(int64_t{x} * in.width / width);
-      const int x1 = std::max(x0 + 1, static_cast<int>(int64_t{x + 1} * in.width / width));
-      uint32_t r = 0, g = 0, b = 0;
-      for (int sy = y0; sy < y1; ++sy)
-        for (int sx = x0; sx < x1; ++sx) {
-          const uint32_t p = in.at(sx, sy);
-          r += red(p);
-          g += green(p);
-          b += blue(p);
-        }
-      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
-      out.rgb[static_cast<size_t>(y) * width + x] =
-          ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
-    }
-  }
+  resample_rows(in, out, 0, height);
   return out;
 }
 

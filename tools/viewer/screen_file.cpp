@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "page_tracker.h"
 #include "platform/framebuffer.h"
 #include "platform/vscreen_format.h"
 
@@ -52,14 +53,14 @@ class screen_file : public screen_source {
     if (lock_fd_ >= 0) ::close(lock_fd_);
   }
 
-  bool visible(picture& out) override {
+  bool visible(picture& out, changed_rows& changed) override {
     if (!reader_.is_open()) return false;
     shared_lock lock(lock_fd_);
     // Empty when the header no longer fits the file (a program may be
     // changing it).
     const vscreen::picture page = reader_.visible();
     if (page.width == 0) return false;
-    copy(page, out);
+    changed = tracker_.update(page, reader_.head().generation, out);
     return true;
   }
 
@@ -81,6 +82,7 @@ class screen_file : public screen_source {
  private:
   std::string path_;
   vscreen::reader reader_;
+  page_tracker tracker_;
   vscreen::geometry startup_{};
   int lock_fd_ = -1;
 };

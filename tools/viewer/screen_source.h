@@ -9,9 +9,10 @@ namespace viewer {
 class screen_source {
  public:
   virtual ~screen_source() = default;
-  // Fills out with the visible page; false while there is nothing to show
-  // (no geometry yet, or a file that cannot be read).
-  virtual bool visible(picture& out) = 0;
+  // Brings out up to date with the visible page and marks in changed the
+  // rows that differ from what it held; false while there is nothing to
+  // show (no geometry yet, or a file that cannot be read).
+  virtual bool visible(picture& out, changed_rows& changed) = 0;
   // Whether the screen is in the mode it was made with.
   virtual bool in_startup_mode() = 0;
   // The page that was visible just before the last mode change; false

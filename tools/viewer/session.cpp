@@ -14,9 +14,12 @@
 #include "child_process.h"
 #include "framebuffer_output.h"
 #include "gif_recorder.h"
+#include "output_choice.h"
 #include "png_file.h"
 #include "program_input.h"
+#include "program_watch.h"
 #include "screen_file.h"
+#include "status_row.h"
 #include "terminal_output.h"
 #include "user_terminal.h"
 #include "window.h"
@@ -25,6 +28,13 @@ namespace viewer {
 namespace {
 
 constexpr int64_t hang_up_grace_ms = 3000;
+// A picture that stayed the same this long is looked at only every
+// still_look_ms, until it changes again: a still screen costs next to
+// nothing, and its first change shows within a tenth of a second.
+constexpr int64_t still_after_ms = 1000;
+constexpr int still_look_ms = 100;
+// How often the status line looks at what the program does.
+constexpr int watch_ms = 250;
 
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t terminal_resized = 0;
@@ -94,37 +104,63 @@ class session_files {
   int mouse_fd_ = -1, keyboard_fd_ = -1;
 };
 
-// windowed tells whether the output is a window.
-std::unique_ptr<output> make_output(const options& o, const std::string& title, bool& windowed,
-                                    std::string& error) {
+const char* output_name(output_kind kind) {
+  switch (kind) {
+    case output_kind::window:
+      return "a window";
+    case output_kind::framebuffer:
+      return "the framebuffer";
+    case output_kind::terminal:
+      return "the terminal";
+    default:
+      return "nothing";
+  }
+}
+
+// An output of one kind, or null with the reason in why.
+std::unique_ptr<output> open_output(output_kind kind, const options& o, const std::string& title,
+                                    std::string& why) {
   int columns = 80, rows = 24;
   user_terminal::size(columns, rows);
-  windowed = false;
-  switch (o.output) {
+  switch (kind) {
     case output_kind::window:
-      if (auto w = open_window(title, o.zoom)) {
-        windowed = true;
-        return w;
-      }
-      error = "no window can be opened (no display, or SDL cannot reach it)";
-      return nullptr;
+      return open_window(title, o.zoom, why);
     case output_kind::terminal:
       return std::make_unique<terminal_output>(columns, rows);
     case output_kind::framebuffer:
       if (auto f = framebuffer_output::open(o.framebuffer_device)) return f;
-      error = "cannot use the framebuffer " + o.framebuffer_device;
+      why = "cannot use the framebuffer " + o.framebuffer_device;
       return nullptr;
     case output_kind::none:
-      return std::make_unique<null_output>();
     case output_kind::automatic:
       break;
   }
-  if (auto w = open_window(title, o.zoom)) {
-    windowed = true;
-    return w;
-  }
-  if (isatty(1)) return std::make_unique<terminal_output>(columns, rows);
   return std::make_unique<null_output>();
+}
+
+// The output asked for, or for auto the first of its choices that opens;
+// each one passed over is told in one line, before the next one takes the
+// terminal. shown_on tells which kind opened.
+std::unique_ptr<output> make_output(const options& o, const std::string& title,
+                                    output_kind& shown_on, std::string& error) {
+  const std::vector<output_kind> kinds =
+      o.output == output_kind::automatic
+          ? automatic_outputs(look_around(o.framebuffer_device), window_built)
+          : std::vector<output_kind>{o.output};
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    std::string why;
+    if (auto out = open_output(kinds[i], o, title, why)) {
+      shown_on = kinds[i];
+      return out;
+    }
+    if (i + 1 == kinds.size()) {
+      error = why;
+      return nullptr;
+    }
+    std::fprintf(stderr, "vscreen: %s; showing %s instead\n", why.c_str(),
+                 output_name(kinds[i + 1]));
+  }
+  return nullptr;
 }
 
 // Copies what is waiting on from to the sink; false at its end.
@@ -148,9 +184,12 @@ int run_session(const options& o) {
   if (!create_screen(files.screen(), o.mode, error)) return fail(error);
   std::unique_ptr<screen_source> source = open_screen(files.screen());
 
-  bool windowed = false;
-  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], windowed, error);
+  output_kind shown_on = output_kind::none;
+  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], shown_on, error);
   if (!out) return fail(error);
+  const bool windowed = shown_on == output_kind::window;
+  std::string state = program_state(false, false, o.keys);
+  out->state(state);
   catch_signals();
   user_terminal terminal;
   int columns = 80, rows = 24;
@@ -161,13 +200,17 @@ int run_session(const options& o) {
 
   const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
   std::unique_ptr<gif_recorder> recorder;
-  picture shown, now;
-  source->visible(shown);
+  picture shown;
+  changed_rows changed;
+  source->visible(shown, changed);
   const picture startup_picture = shown;
-  out->show(shown);
+  out->show(shown, changed_rows::all(shown.width, shown.height));
   bool left_startup_mode = false;
   bool user_input_open = true;
   int64_t next_frame = now_ms();
+  int64_t last_change = now_ms();
+  int64_t next_watch = now_ms();
+  bool waits_for_key = false;
   std::optional<int> status;
   std::optional<int64_t> hung_up_at;
   bool closing = false;
@@ -186,16 +229,18 @@ int run_session(const options& o) {
     recorder->add(shown, now_ms());
   };
   auto refresh = [&] {
-    if (!source->visible(now) || now == shown) return;
-    std::swap(shown, now);
-    out->show(shown);
+    if (!source->visible(shown, changed) || !changed.any()) return;
+    last_change = now_ms();
+    out->show(shown, changed);
     record();
   };
 
   while (!status) {
-    pollfd fds[2] = {{child.console(), POLLIN, 0}, {user_input_open ? 0 : -1, POLLIN, 0}};
+    pollfd fds[3] = {{child.console(), POLLIN, 0},
+                     {user_input_open ? 0 : -1, POLLIN, 0},
+                     {out->input_fd(), POLLIN, 0}};
     const int wait = static_cast<int>(std::max<int64_t>(0, next_frame - now_ms()));
-    poll(fds, 2, windowed ? std::min(wait, 10) : wait);
+    poll(fds, 3, windowed && out->input_fd() < 0 ? std::min(wait, 10) : wait);
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
       relay(child.console(), [&](std::string_view b) { out->console(b); });
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
@@ -218,7 +263,20 @@ int run_session(const options& o) {
     }
     if (now_ms() >= next_frame) {
       refresh();
-      next_frame += frame_ms;
+      // A Ctrl-C that ended the program leaves its screen up until a key.
+      const bool ctrl_c_waits = input.ctrl_c_last() && !source->in_startup_mode();
+      // A program whose one process sleeps in a read of its console waits
+      // for a key: its own, or the run-time's at the end.
+      if (now_ms() >= next_watch) {
+        next_watch = now_ms() + watch_ms;
+        waits_for_key = !has_children(child.pid()) && reads_its_input(child.pid());
+      }
+      if (std::string now = program_state(ctrl_c_waits, waits_for_key, o.keys); now != state) {
+        state = now;
+        out->state(state);
+      }
+      const bool still = now_ms() - last_change > still_after_ms;
+      next_frame += still ? std::max(frame_ms, still_look_ms) : frame_ms;
       if (next_frame < now_ms()) next_frame = now_ms() + frame_ms;  // fell behind: skip
     }
     status = child.poll_exit();
@@ -228,8 +286,13 @@ int run_session(const options& o) {
   for (ssize_t n; (n = read(child.console(), rest, sizeof rest)) > 0;)
     out->console(std::string_view(rest, static_cast<size_t>(n)));
   refresh();
+  const std::string ended = "ended with exit status " + std::to_string(*status);
+  out->state(ended);
   out.reset();
   terminal.restore();
+  // The terminal's own screen is back: say there how the program ended.
+  if (shown_on == output_kind::terminal)
+    std::fprintf(stderr, "vscreen: %s %s\n", o.program[0].c_str(), ended.c_str());
   if (recorder && recorder->ok() && !recorder->finish(now_ms()))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
   // A program that went back to its start-up mode leaves its last picture

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "status_row.h"
 #include "write_fully.h"
 
 namespace viewer {
@@ -22,8 +23,8 @@ terminal_output::terminal_output(int columns, int rows)
 
 terminal_output::~terminal_output() { write_fully(1, leave); }
 
-void terminal_output::show(const picture& screen) {
-  write_fully(1, renderer_.frame(screen));
+void terminal_output::show(const picture& screen, const changed_rows& changed) {
+  write_fully(1, renderer_.frame(screen, changed));
   if (renderer_.cleared()) {
     shown_status_.clear();
     status();
@@ -35,8 +36,13 @@ void terminal_output::console(std::string_view bytes) {
   status();
 }
 
+void terminal_output::state(const std::string& text) {
+  state_ = text;
+  status();
+}
+
 void terminal_output::status() {
-  std::string text = line_.text().substr(0, static_cast<size_t>(columns_));
+  const std::string text = status_row(state_, line_.text(), columns_);
   if (text == shown_status_) return;
   shown_status_ = text;
   write_fully(1, "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + text);

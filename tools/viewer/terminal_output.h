@@ -1,5 +1,6 @@
 // The screen drawn on the user's terminal in 24-bit-colour half blocks,
-// with the program's console output as a status line on the last row. Uses
+// with a status line on the last row: the program's state and keys, and
+// its console output. Uses
 // the terminal's alternate screen and gives the normal one back at the end.
 #pragma once
 
@@ -16,10 +17,11 @@ class terminal_output : public output {
   terminal_output(int columns, int rows);
   ~terminal_output() override;
 
-  void show(const picture& screen) override;
+  void show(const picture& screen, const changed_rows& changed) override;
   void console(std::string_view bytes) override;
   bool pump(program_input&) override { return true; }  // the user's keys come from the terminal
   void resized(int columns, int rows) override;
+  void state(const std::string& text) override;
 
  private:
   void status();
@@ -27,6 +29,7 @@ class terminal_output : public output {
   int columns_, rows_;
   halfblock_renderer renderer_;
   console_line line_;
+  std::string state_;
   std::string shown_status_;
 };
 

@@ -11,9 +11,9 @@ namespace viewer {
 
 extern const bool window_built;
 
-// Null when no window can be opened (no display, SDL cannot reach it, or
-// this build has no window). zoom 0 picks the largest factor up to 4 that
-// keeps the window on the desktop.
-std::unique_ptr<output> open_window(const std::string& title, int zoom);
+// Null, with the reason in why, when no window can be opened (no display,
+// SDL cannot reach it, or this build has no window). zoom 0 picks the
+// largest factor up to 4 that keeps the window on the desktop.
+std::unique_ptr<output> open_window(const std::string& title, int zoom, std::string& why);
 
 }  // namespace viewer

@@ -1,8 +1,10 @@
 #include "window_output.h"
 
+#include <SDL2/SDL_syswm.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "keymap.h"
 #include "program_input.h"
@@ -28,22 +30,52 @@ unsigned button_bit(Uint8 sdl_button) {
   }
 }
 
+// SDL's stand-ins for a display: windows there are drawn for nobody.
+bool unseen_driver(const char* name) {
+  return !name || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+// The display the window was meant for, as the environment names it.
+std::string display_named() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value)
+      return std::string(name) + "=" + value;
+  return "no display";
+}
+
 }  // namespace
 
 const bool window_built = true;
 
-std::unique_ptr<output> open_window(const std::string& title, int zoom) {
-  return window_output::open(title, zoom);
+std::unique_ptr<output> open_window(const std::string& title, int zoom, std::string& why) {
+  return window_output::open(title, zoom, why);
 }
 
-std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom) {
+std::unique_ptr<window_output> window_output::open(const std::string& title, int zoom,
+                                                   std::string& why) {
   auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    why = "no window: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a Wayland display, only X: a Wayland attempt would print its
+  // own complaint (SDL_VIDEODRIVER in the environment still decides).
+  if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when enlarged
   // Enlarging one picture needs no graphics driver, and leaves none behind.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Nor does putting the window's surface on the screen: through OpenGL it
+  // costs a core's quarter and a thread per processor for the same picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = "no window: SDL cannot reach " + display_named() + " (" + SDL_GetError() + ")";
+    SDL_Quit();
+    return nullptr;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); unseen_driver(driver)) {
+    why = "no window: SDL reaches no display at " + display_named() + ", only its \"" +
+          (driver ? driver : "") + "\" driver";
     SDL_Quit();
     return nullptr;
   }
@@ -51,11 +83,18 @@ std::unique_ptr<window_output> window_output::open(const std::string& title, int
                                    640, 480, SDL_WINDOW_HIDDEN);
   SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
   if (!r) {
+    why = std::string("no window: ") + SDL_GetError();
     if (w) SDL_DestroyWindow(w);
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<window_output>(new window_output(w, r, zoom));
+  std::unique_ptr<window_output> out(new window_output(w, r, zoom));
+  // Waiting on the X connection wakes the viewer only when there are events.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(w, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    out->input_fd_ = ConnectionNumber(wm.info.x11.display);
+  return out;
 }
 
 window_output::~window_output() {
@@ -75,9 +114,10 @@ int window_output::zoom_for(int width, int height) const {
   return zoom;
 }
 
-void window_output::show(const picture& screen) {
+void window_output::show(const picture& screen, const changed_rows& changed) {
   if (screen.empty()) return;
-  if (screen.width != width_ || screen.height != height_ || !texture_) {
+  const bool resized = screen.width != width_ || screen.height != height_ || !texture_;
+  if (resized) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  screen.width, screen.height);
@@ -88,7 +128,11 @@ void window_output::show(const picture& screen) {
     SDL_ShowWindow(window_);
   }
   if (!texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, screen.rgb.data(), screen.width * 4);
+  // Only the band of rows that changed goes to the texture.
+  const int first = resized ? 0 : changed.first(), end = resized ? height_ : changed.end();
+  if (first >= end) return;
+  const SDL_Rect band{0, first, width_, end - first};
+  SDL_UpdateTexture(texture_, &band, &screen.rgb[static_cast<size_t>(first) * width_], width_ * 4);
   present();
 }
 
@@ -99,6 +143,11 @@ void window_output::present() {
 }
 
 void window_output::console(std::string_view bytes) { write_fully(1, bytes); }
+
+void window_output::state(const std::string& text) {
+  if (title_.empty()) title_ = SDL_GetWindowTitle(window_);
+  SDL_SetWindowTitle(window_, (title_ + " - " + text).c_str());
+}
 
 bool window_output::pump(program_input& input) {
   SDL_Event e;

@@ -14,15 +14,19 @@ namespace viewer {
 
 class window_output : public output {
  public:
-  // Null when no window can be opened (no display, no SDL video driver).
+  // Null, with the reason in why, when no window can be opened (no
+  // display, no SDL video driver, or only SDL's offscreen or dummy one).
   // zoom 0 picks the largest factor up to 4 that keeps the window on the
   // desktop.
-  static std::unique_ptr<window_output> open(const std::string& title, int zoom);
+  static std::unique_ptr<window_output> open(const std::string& title, int zoom, std::string& why);
   ~window_output() override;
 
-  void show(const picture& screen) override;
+  void show(const picture& screen, const changed_rows& changed) override;
   void console(std::string_view bytes) override;
   bool pump(program_input& input) override;
+  int input_fd() const override { return input_fd_; }
+  // In the window's title, after the program's name.
+  void state(const std::string& text) override;
 
  private:
   window_output(SDL_Window* w, SDL_Renderer* r, int zoom) : window_(w), renderer_(r), zoom_(zoom) {}
@@ -30,8 +34,10 @@ class window_output : public output {
   void present();
 
   SDL_Window* window_;
+  std::string title_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
+  int input_fd_ = -1;   // the display connection, where SDL says which it is
   int zoom_;            // 0: chosen per screen size
   int shown_zoom_ = 1;  // the factor in use
   int width_ = 0, height_ = 0;
