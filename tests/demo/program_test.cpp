@@ -294,13 +294,24 @@ TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
   EXPECT_GE(seconds_since(seen), 2.5);
 }
 
-TEST_F(Program, CtrlCEndsTheParentWithStatusThree) {
-  ASSERT_NO_FATAL_FAILURE(start());
-  app_->send("\x03");
-  // The screen is still in graphic mode: the shutdown waits for one key.
-  std::this_thread::sleep_for(300ms);
-  app_->send(" ");
-  expect_clean_end(3);
+TEST_F(Program, CtrlCEndsTheParentWithStatusThreeAndTheNextKeyRestoresTheScreen) {
+  // The screen is still in graphic mode after Ctrl-C: the shutdown waits for
+  // one key, and a second Ctrl-C is such a key.
+  for (const char* next : {" ", "\x03"}) {
+    SCOPED_TRACE(next[0] == ' ' ? "blank" : "Ctrl-C");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(first_write());
+    app_->send("\x03");
+    std::this_thread::sleep_for(300ms);
+    app_->send(next);
+    expect_clean_end(3);
+    vscreen::reader after(path_.c_str());
+    ASSERT_TRUE(after.is_open());
+    const vscreen::picture p = after.visible();
+    EXPECT_NE(p.width, 800u) << "the demo's mode is still set";
+    screen_.close();
+    unlink(path_.c_str());
+  }
 }
 
 TEST_F(Program, TheEndOfInputThatIsNoTerminalEndsTheDemoAsEsc) {
