@@ -60,9 +60,13 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
     const uint8_t* now = page.rows + static_cast<size_t>(y) * page.line_length;
     uint8_t* was = shadow_ + y * row_bytes;
     if (std::memcmp(now, was, row_bytes) == 0) continue;
+    // Other processes draw meanwhile: the row may be equal again by now, so
+    // each scan stays inside it. A pixel that changes after it was copied
+    // differs from the shadow, and the next refresh converts it again.
     size_t first = 0, last = row_bytes;
-    while (now[first] == was[first]) ++first;
-    while (now[last - 1] == was[last - 1]) --last;
+    while (first < row_bytes && now[first] == was[first]) ++first;
+    if (first == row_bytes) continue;
+    while (last > first + 1 && now[last - 1] == was[last - 1]) --last;
     const uint32_t from = static_cast<uint32_t>(first / bytes);
     const uint32_t to = static_cast<uint32_t>((last + bytes - 1) / bytes);
     std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
