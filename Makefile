@@ -1,87 +1,156 @@
 # make test   builds and runs every test: native, native under AddressSanitizer
 #             and UndefinedBehaviorSanitizer, a short run of every fuzz target,
-#             then 32-bit ARM under qemu-arm, then the emulated machines with
-#             real kernels (make test-kernels)
-# make demo   builds and runs the Multiprocessing Demo
+#             then 32-bit ARM under qemu-arm, 64-bit ARM under qemu-aarch64,
+#             then the emulated machines with real kernels (make test-kernels)
+#             and builds and runs examples/hello against the installed
+#             run-time for each target; one summary line per suite at the end
+# make demo   installs and builds only what the demo needs (build/release:
+#             the run-time, the demo and the viewer) and runs the demo
+# make install PREFIX=DIR  installs the run-time's headers, libruntime.a, its
+#             CMake package and pkg-config file pirt, and the viewer
 # make bench  runs the benchmarks, counts 32-bit ARM instructions under
 #             qemu-arm and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 ARM := build/arm
+ARM64 := build/arm64
 BENCH := build/bench
+# Every benchmark runs this many repetitions, interleaved with the others of
+# its suite; the report takes their medians.
+BENCH_REPETITIONS ?= 7
 SANITIZE := build/sanitize
 FUZZ := build/fuzz
+RELEASE := build/release
+PREFIX ?= /usr/local
+SUMMARY := build/summary
+# Quiet builds: no "Entering directory" lines from the nested makes and no
+# configure chatter; CMake's progress, warnings and errors stay.
+MAKEFLAGS += --no-print-directory
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+CONFIGURE := cmake --log-level=NOTICE
 # A guard-region overrun must die of its signal, not be caught by the sanitizer.
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps native arm sanitize fuzz test test-native test-arm test-sanitize test-fuzz test-kernels demo bench format clean
+.PHONY: all deps deps-demo native arm arm64 release sanitize fuzz test test-native test-arm test-arm64 \
+  test-sanitize test-fuzz test-kernels test-examples demo install bench format clean
 
 all: native
 
 deps:
 	@./scripts/install-deps.sh
 
+deps-demo:
+	@./scripts/install-deps.sh demo
+
 native: deps
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(NATIVE) -j $(JOBS)
 
 arm: deps
-	cmake -S . -B $(ARM) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CONFIGURE) -S . -B $(ARM) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm-linux-gnueabihf.cmake
 	cmake --build $(ARM) -j $(JOBS)
 
+arm64: deps
+	$(CONFIGURE) -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	cmake --build $(ARM64) -j $(JOBS)
+
+# The run-time, the demo and the viewer, with no tests: what make demo and
+# make install need, built from the demo's packages alone.
+release: deps-demo
+	$(CONFIGURE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIRT_TESTS=OFF
+	cmake --build $(RELEASE) -j $(JOBS) --target runtime multiprocessing-demo vscreen
+
 sanitize: deps
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DRT_SANITIZE=ON
+	$(CONFIGURE) -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DRT_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 test-sanitize: sanitize
-	cd $(SANITIZE) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ./scripts/run-suite.sh sanitize $(SANITIZE) -j $(JOBS)
 
 # libFuzzer targets, built with clang; ctest runs each a fixed number of times.
 fuzz: deps
-	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CONFIGURE) -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS)
 
 test-fuzz: fuzz
-	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-suite.sh fuzz $(FUZZ) -j $(JOBS)
 
 test-native: native
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) -LE kernels
+	./scripts/run-suite.sh native $(NATIVE) -j $(JOBS) -LE kernels
 
-# On an armhf machine the native build already is the target build.
+# On an armhf machine the native build already is the target build. The
+# suite includes the check that the run-time and the demo are ARMv6 code.
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),armhf)
 test-arm:
 	@echo "test-arm: this machine is armhf; the native tests ran on the target"
 else
 test-arm: arm
-	cd $(ARM) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-suite.sh armhf $(ARM) -j $(JOBS)
 endif
 
-# The machines run the programs of both builds (an x86_64 host builds
-# both); their tests live in the native build with the label "kernels".
+# On an arm64 machine the native build already is the target build.
+ifeq ($(shell dpkg --print-architecture 2>/dev/null),arm64)
+test-arm64:
+	@echo "test-arm64: this machine is arm64; the native tests ran on the target"
+else
+test-arm64: arm64
+	./scripts/run-suite.sh arm64 $(ARM64) -j $(JOBS)
+endif
+
+# The machines run the programs of the ARM builds (an x86_64 host builds
+# them all); their tests live in the native build with the label "kernels".
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
-test-kernels: native arm
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS) -L kernels
+test-kernels: native arm arm64
+	./scripts/run-suite.sh kernels $(NATIVE) -j $(JOBS) -L kernels
 else
 test-kernels:
 	@echo "test-kernels: the emulated machines run on x86_64 hosts only"
 endif
 
-test: test-native test-sanitize test-fuzz test-arm test-kernels
+# examples/hello, built outside the tree against each target's installed
+# run-time and run (the ARM ones under qemu).
+# On an ARM machine its own target is the native one.
+test-examples: native $(if $(filter armhf,$(HOST_ARCH)),,arm) $(if $(filter arm64,$(HOST_ARCH)),,arm64)
+	@mkdir -p $(SUMMARY) && rm -f $(SUMMARY)/examples
+	@RT_SUMMARY=$(SUMMARY)/examples ./scripts/test-example.sh $(NATIVE)
+ifneq ($(HOST_ARCH),armhf)
+	@RT_SUMMARY=$(SUMMARY)/examples ./scripts/test-example.sh $(ARM) \
+	  $(CURDIR)/cmake/arm-linux-gnueabihf.cmake qemu-arm
+endif
+ifneq ($(HOST_ARCH),arm64)
+	@RT_SUMMARY=$(SUMMARY)/examples ./scripts/test-example.sh $(ARM64) \
+	  $(CURDIR)/cmake/aarch64-linux-gnu.cmake qemu-aarch64
+endif
 
-demo: native
-	@./scripts/run-demo.sh $(NATIVE)
+# Every suite, then their summary lines (also when one failed).
+TEST_SUITES := native sanitize fuzz armhf arm64 kernels examples
+test:
+	@rm -rf $(SUMMARY)
+	@status=0; $(MAKE) test-native test-sanitize test-fuzz test-arm test-arm64 test-kernels \
+	  test-examples || status=$$?; \
+	echo "== make test summary"; \
+	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \
+	exit $$status
+
+demo: release
+	@./scripts/run-demo.sh $(RELEASE)
+
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH) -j $(JOBS) --target benchmarks
 	rm -rf $(BENCH)/results && mkdir -p $(BENCH)/results
 	for b in $(BENCH)/bench/*_bench; do \
-	  $$b --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	  $$b --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_enable_random_interleaving=true \
+	    --benchmark_out=$(BENCH)/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
-	./scripts/instruction-counts.sh $(ARM) $(BENCH)/results/instructions.tsv
+	JOBS=$(JOBS) ./scripts/instruction-counts.sh $(BENCH)-arm $(BENCH)/results/instructions.tsv
 	python3 scripts/bench-report.py $(BENCH)/results bench docs/performance.md
 
 format:

@@ -78,15 +78,16 @@ void udiv_ref(benchmark::State& state, uint32_t divisor) {
 }  // namespace
 
 // Mispredicted branches make the uniform rows sensitive to what else the
-// machine runs; the report takes the median of the repetitions.
-BENCHMARK_CAPTURE(sdivx_ours, 0, 0u)->Name("sdivx_uniform/ours")->Repetitions(5);
-BENCHMARK_CAPTURE(sdivx_ref, 0, 0u)->Name("sdivx_uniform/ref")->Repetitions(5);
+// machine runs; make bench runs interleaved repetitions and the report takes
+// their median.
+BENCHMARK_CAPTURE(sdivx_ours, 0, 0u)->Name("sdivx_uniform/ours");
+BENCHMARK_CAPTURE(sdivx_ref, 0, 0u)->Name("sdivx_uniform/ref");
 BENCHMARK_CAPTURE(sdivx_ours, 10, 10u)->Name("sdivx_by10/ours");
 BENCHMARK_CAPTURE(sdivx_ref, 10, 10u)->Name("sdivx_by10/ref");
 BENCHMARK_CAPTURE(sdivx_ours, 7, 7u)->Name("sdivx_by7/ours");
 BENCHMARK_CAPTURE(sdivx_ref, 7, 7u)->Name("sdivx_by7/ref");
-BENCHMARK_CAPTURE(udiv_ours, 0, 0u)->Name("udiv_uniform/ours")->Repetitions(5);
-BENCHMARK_CAPTURE(udiv_ref, 0, 0u)->Name("udiv_uniform/ref")->Repetitions(5);
+BENCHMARK_CAPTURE(udiv_ours, 0, 0u)->Name("udiv_uniform/ours");
+BENCHMARK_CAPTURE(udiv_ref, 0, 0u)->Name("udiv_uniform/ref");
 BENCHMARK_CAPTURE(udiv_ours, 10, 10u)->Name("udiv_by10/ours");
 BENCHMARK_CAPTURE(udiv_ref, 10, 10u)->Name("udiv_by10/ref");
 BENCHMARK_CAPTURE(udiv_ours, 7, 7u)->Name("udiv_by7/ours");

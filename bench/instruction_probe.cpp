@@ -11,36 +11,28 @@
 #include <cstring>
 #include <string>
 
+#include "division_operands.h"
 #include "graphics/graphics.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
 namespace {
 
-// Uniform 32-bit operands from a xorshift, not from the library's own
-// generator, whose divisions would be counted with the measured ones.
-uint32_t state = 2463534242u;
-uint32_t uniform() {
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
 volatile uint32_t sink;
 
 void udiv_by(uint32_t divisor, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t b = divisor ? divisor : uniform() | (uniform() == 0);
-    sink = rt::udiv(uniform(), b).quot;
-  }
+  division_operands::by(divisor, count, [](uint32_t a, uint32_t b) { sink = rt::udiv(a, b).quot; });
 }
 
-void sdivx_by(int32_t divisor, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t b = divisor ? static_cast<uint32_t>(divisor) : uniform() | (uniform() == 0);
-    sink = static_cast<uint32_t>(sdivx(static_cast<int32_t>(uniform()), static_cast<int32_t>(b)));
-  }
+void sdivx_by(uint32_t divisor, int count) {
+  division_operands::by(divisor, count, [](uint32_t a, uint32_t b) {
+    sink = static_cast<uint32_t>(sdivx(static_cast<int32_t>(a), static_cast<int32_t>(b)));
+  });
+}
+
+void random_numbers(int count) {
+  intr1(0);
+  for (int i = 0; i < count; ++i) sink = static_cast<uint32_t>(intr1(100));
 }
 
 // Points on an 800 x 600 8-bit virtual screen in a temporary file, column by
@@ -67,6 +59,7 @@ const operation operations[] = {
     {"sdivx-uniform", [](int n) { sdivx_by(0, n); }},
     {"sdivx-10", [](int n) { sdivx_by(10, n); }},
     {"sdivx-7", [](int n) { sdivx_by(7, n); }},
+    {"intr1-100", random_numbers},
     {"point", points},
 };
 

@@ -1,5 +1,7 @@
 // The parent's part: keys set the pause that follows every redrawn bar in
 // all nine sorting processes, through the shared speed word.
+#include <unistd.h>
+
 #include "demo.h"
 
 namespace demo {
@@ -9,6 +11,15 @@ constexpr int32_t keyboard = 1;
 constexpr int32_t key0 = 48, key1 = 49, key9 = 57;
 constexpr int32_t slowest = 3000000;  // the key 0: three seconds a bar
 constexpr int32_t startup_mode = 3;   // the video mode found at start-up
+constexpr int32_t end_of_input = 26;
+
+// On a terminal 26 is Ctrl-Z, an ordinary key. From a pipe, a file or
+// /dev/null it marks the end of the input, after which every read gives 26
+// again: no Esc can come any more, so the end of the input is taken as Esc.
+int32_t nextkey() {
+  const int32_t key = intr7(keyboard);
+  return key == end_of_input && !isatty(0) ? esc : key;
+}
 
 }  // namespace
 
@@ -32,7 +43,7 @@ bool speedkey(int32_t key) {
 void speedcontrol() {
   constexpr int K = 0;
   rt::activation<1, 1> frame;
-  do frame[K] = intr7(keyboard);
+  do frame[K] = nextkey();
   while (!speedkey(frame[K]));
   // The sorts now run to their end without pausing; wait for the last one.
   intr106(procno());

@@ -26,6 +26,10 @@ namespace fuzz {
     }                                                                                    \
   } while (0)
 
+// The second evaluations are not what is explored: no coverage feedback
+// (and no cost of tracing) from them.
+#define FUZZ_MODEL __attribute__((no_sanitize("coverage")))
+
 // An input taken from the front: a few choices, then the bytes to feed.
 // Past the end every choice reads as 0.
 class input {

@@ -1,10 +1,13 @@
 // The number readers (decimal, hexadecimal, real) on arbitrary text. The
-// same bytes are read through the command-line ring (device 8) and through
-// a file on device 3, buffered or not: every device must give the same
-// numbers, end on the same character and consume the same bytes, the ring
-// must keep its invariant, and every read must make progress.
+// text is read through the command-line ring (device 8) and compared, read
+// by read, with a second evaluation written here from the readers' rules:
+// the same numbers (a real to the bit), the same ending character and the
+// same bytes consumed, push-backs included. The same reads from a file on
+// device 3, buffered or not, must give what the ring gave; the ring must
+// keep its invariant, and every read must make progress.
 #include <sys/mman.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,8 +38,6 @@ reading real(int32_t device) {
   return {bits, dseg.lastch};
 }
 
-reader readers[] = {decimal, hexadecimal, real};
-
 // Ring positions, taken from psstart.
 size_t ring_offset(int32_t index) { return static_cast<size_t>((index - dseg.psstart) & 0xFF); }
 
@@ -44,6 +45,127 @@ void check_ring() {
   for (int32_t i : {dseg.pswrite, dseg.psstart, dseg.psread}) FUZZ_CHECK(i >= 0 && i <= 255);
   FUZZ_CHECK(ring_offset(dseg.psread) <= ring_offset(dseg.pswrite));
 }
+
+// ---- The second evaluation ------------------------------------------------
+// A device over the text: 26 at its end and after it, without moving; a
+// pushed-back character comes first.
+struct model_device {
+  const std::string& text;
+  size_t at = 0;
+  int32_t lastch = 0;
+  bool backfl = false;
+
+  FUZZ_MODEL int32_t chin() {
+    if (backfl) {
+      backfl = false;
+      return lastch;
+    }
+    lastch = at < text.size() ? static_cast<unsigned char>(text[at++]) : 26;
+    return lastch;
+  }
+  FUZZ_MODEL int32_t chin_skipping_underscores() {
+    int32_t c;
+    do c = chin();
+    while (c == '_');
+    return c;
+  }
+};
+
+FUZZ_MODEL bool digit(int32_t c) { return c >= '0' && c <= '9'; }
+
+// A "-" marks the sign (underscores may follow it and every digit); any
+// other character before a digit begins a new scan; after one it ends the
+// number. No "+", 32-bit wrap-around.
+FUZZ_MODEL uint64_t model_decimal(model_device& d) {
+  for (;;) {
+    uint32_t value = 0;
+    bool negative = false, seen = false;
+    int32_t c = d.chin();
+    if (c == '-') {
+      negative = true;
+      c = d.chin_skipping_underscores();
+    }
+    while (c != 26 && digit(c)) {
+      value = value * 10 + static_cast<uint32_t>(c - '0');
+      seen = true;
+      c = d.chin_skipping_underscores();
+    }
+    if (c == 26 || seen) return negative ? 0u - value : value;
+  }
+}
+
+// At most eight digits; "_" skipped anywhere; other characters skipped
+// before the first digit, ending the number after it.
+FUZZ_MODEL uint64_t model_hexadecimal(model_device& d) {
+  uint32_t value = 0;
+  for (int taken = 0; taken < 8;) {
+    const int32_t c = d.chin();
+    if (c == '_') continue;
+    if (c == 26) break;
+    int32_t v = -1;
+    if (digit(c)) v = c - '0';
+    if (c > '9' && (c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') v = (c & ~0x20) - 'A' + 10;
+    if (v < 0 && taken > 0) break;
+    if (v >= 0) {
+      value = value * 16 + static_cast<uint32_t>(v);
+      ++taken;
+    }
+  }
+  return value;
+}
+
+// Digits into a double mantissa (one multiplication and one addition
+// each), a decimal exponent from the fraction digits and the E part, then
+// one multiplication or division by ten per decade.
+FUZZ_MODEL uint64_t model_real(model_device& d) {
+  double m = 0.0;
+  int32_t e = 0;
+  bool negative = false;
+  const auto bits = [](double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  int32_t c = d.chin_skipping_underscores();
+  bool fraction = false;
+  while (!digit(c) && !fraction) {
+    if (c == 26) return bits(0.0);
+    if (c == '-') negative = !negative;
+    fraction = c == '.';
+    c = d.chin_skipping_underscores();
+  }
+  for (; !fraction && digit(c); c = d.chin_skipping_underscores()) m = m * 10.0 + (c - '0');
+  if (!fraction && c == '.') {
+    fraction = true;
+    c = d.chin_skipping_underscores();
+  }
+  for (; fraction && digit(c); c = d.chin_skipping_underscores()) {
+    m = m * 10.0 + (c - '0');
+    --e;
+  }
+  if (c == 'E' || c == 'e') {
+    bool minus = false;
+    c = d.chin_skipping_underscores();
+    for (; !digit(c) && c != 26; c = d.chin_skipping_underscores())
+      if (c == '-') minus = !minus;
+    uint32_t k = 0;
+    for (; digit(c); c = d.chin_skipping_underscores()) k = k * 10 + static_cast<uint32_t>(c - '0');
+    e = static_cast<int32_t>(static_cast<uint32_t>(e) + (minus ? 0u - k : k));
+  }
+  // Past 0 or infinity further steps change nothing.
+  for (int64_t n = e; n > 0 && m != 0.0 && m <= DBL_MAX; --n) m *= 10.0;
+  for (int64_t n = e; n < 0 && m != 0.0 && m <= DBL_MAX; ++n) m /= 10.0;
+  return bits(negative ? -m : m);
+}
+
+using model_reader = uint64_t (*)(model_device&);
+
+struct reader_pair {
+  reader read;
+  model_reader model;
+};
+const reader_pair readers[] = {
+    {decimal, model_decimal}, {hexadecimal, model_hexadecimal}, {real, model_real}};
 
 struct run {
   std::vector<reading> results;
@@ -98,6 +220,21 @@ run through_file(reader read, const std::string& text, const std::vector<bool>& 
   return r;
 }
 
+// The ring's reads against the second evaluation, with the same push-backs.
+bool same_as_model(model_reader model, const std::string& text, const run& ring) {
+  model_device d{text};
+  for (size_t i = 0; i < ring.results.size(); ++i) {
+    const uint64_t bits = model(d);
+    if (ring.results[i] != reading{bits, d.lastch} || ring.consumed[i] != d.at) {
+      std::fprintf(stderr, "read %zu: model %llx/%d@%zu\n", i,
+                   static_cast<unsigned long long>(bits), d.lastch, d.at);
+      return false;
+    }
+    if (i < ring.pushed.size() && ring.pushed[i]) d.backfl = true;
+  }
+  return true;
+}
+
 // What each device gave, for the report of a mismatch.
 void print(const char* device, const run& r) {
   std::fprintf(stderr, "%s:", device);
@@ -113,17 +250,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::fresh_data_area();
   dseg.traps = 0;  // reading past the end of a file is an error that returns
   fuzz::input in(data, size);
-  const reader read = in.pick(readers);
+  const reader_pair pair = in.pick(readers);
   const bool buffered = in.flag();
   const uint32_t push_back = in.word();
   std::string text = in.rest();
   if (text.size() > ring_room) text.resize(ring_room);
 
-  const run ring = through_ring(read, text, push_back);
+  const run ring = through_ring(pair.read, text, push_back);
   FUZZ_CHECK(ring.results.size() == ring.pushed.size() + 1);
+  if (!same_as_model(pair.model, text, ring)) print("ring", ring);
+  FUZZ_CHECK(same_as_model(pair.model, text, ring));
   fuzz::fresh_data_area();
   dseg.traps = 0;
-  const run file = through_file(read, text, ring.pushed, buffered);
+  const run file = through_file(pair.read, text, ring.pushed, buffered);
   if (ring.results != file.results) {
     print("ring", ring);
     print("file", file);

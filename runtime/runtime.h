@@ -179,24 +179,40 @@ int32_t*& level() {
   if constexpr (L == 7) return dseg.base7;
 }
 
+// The inaccessible guard that follows heaphi, and the stop for a frame that
+// cannot fit below heaphi.
+inline constexpr int64_t frame_guard_bytes = 64 * 1024;
+[[noreturn]] void frame_overrun();
+
 // One activation of an application procedure of level L whose frame holds
 // Words 32-bit words: its arguments in order, then its locals. Entering
 // stores the arguments at the frame-heap pointer, makes that the frame of
 // level L and moves the pointer past the frame; leaving gives the frame and
 // everything reserved after it back and restores the enclosing base.
-// Entering does not test the frame-heap limit: the guard after the heap
-// stops a runaway recursion.
+// Frames no wider than the guard are not tested against heaphi: one that
+// crosses it ends inside the guard, and the next one starting in the guard
+// faults at its first word. A wider frame could reach past the guard, so
+// its entry compares its end with heaphi.
 template <int L, int Words>
 class activation {
  public:
   template <typename... Args>
   explicit activation(Args... args) : saved_(level<L>()) {
+    static_assert(Words >= 0, "a frame has no negative size");
     static_assert(sizeof...(Args) <= Words, "more arguments than frame words");
+    constexpr int64_t bytes = int64_t{Words} * 4;
+    if constexpr (bytes > frame_guard_bytes) {
+      if (dseg.heaphi - heapptr < bytes) frame_overrun();
+    } else if constexpr (sizeof...(Args) == 0 && Words > 0) {
+      // The first argument's store touches the first word; without one, a
+      // read does.
+      (void)*reinterpret_cast<volatile int32_t*>(heapptr);
+    }
     int32_t* frame = reinterpret_cast<int32_t*>(heapptr);
     int i = 0;
     ((frame[i++] = static_cast<int32_t>(args)), ...);
     level<L>() = frame;
-    heapptr += Words * 4;
+    heapptr += bytes;
   }
   activation(const activation&) = delete;
   activation& operator=(const activation&) = delete;

@@ -8,9 +8,16 @@ TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md)
 and, for any suite, <suite>.notes: text printed under its table. An
 instructions.tsv in RESULTS_DIR (scripts/instruction-counts.sh) becomes the
 table of 32-bit ARM instruction counts, with instructions.notes under it.
+
+Every benchmark runs several repetitions, interleaved with the others of its
+executable. A figure is the median of its repetitions; a pair's ratio is the
+median of the ratios of repetitions taken side by side (same repetition
+index), and the spread is the smallest and largest of those. A target is met
+when the median meets it.
 """
 import json
 import os
+import statistics
 import sys
 
 TIME_TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -29,18 +36,27 @@ def row_name(name):
 
 
 def load_runs(path):
+    """Each row's repetitions, in the order of their repetition index."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
+    medians = {}
     for b in data.get("benchmarks", []):
-        name = row_name(b.get("run_name", b["name"]))
-        # With repetitions the median stands for the row.
-        if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") != "median":
-                continue
-        elif name in runs:
+        if b.get("error_occurred"):
             continue
-        runs[name] = b
+        name = row_name(b.get("run_name", b["name"]))
+        # Medians and spreads are taken here, from the repetitions themselves;
+        # Google Benchmark's own median stands in only where a suite reports
+        # nothing else.
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = b
+            continue
+        runs.setdefault(name, []).append(b)
+    for name, b in medians.items():
+        runs.setdefault(name, [b])
+    for reps in runs.values():
+        reps.sort(key=lambda b: b.get("repetition_index", 0))
     return data.get("context", {}), runs
 
 
@@ -92,34 +108,47 @@ def verdict(value, row):
     return "met" if ok else "**missed**"
 
 
+def spread(values, form):
+    if len(values) < 2:
+        return ""
+    return f"{form(min(values))} – {form(max(values))}"
+
+
 def suite_table(suite, runs, rows):
     lines = [
         f"## {suite}",
         "",
-        "| What is measured | Ours | Reference | Ratio | Target | Met |",
-        "|---|---|---|---|---|---|",
+        "| What is measured | Ours | Reference | Ratio | Spread | Target | Met |",
+        "|---|---|---|---|---|---|---|",
     ]
     for row in rows:
         name = row["row"]
         if f"{name}/ours" in runs and f"{name}/ref" in runs:
-            ours = ns_per_op(runs[f"{name}/ours"])
-            ref = ns_per_op(runs[f"{name}/ref"])
-            ratio = ours / ref
-            lines.append(f"| {row['what']} | {format_ns(ours)} | {format_ns(ref)} | "
-                         f"{ratio:.2f} | {row['target']} | {verdict(ratio, row)} |")
+            ours = [ns_per_op(r) for r in runs[f"{name}/ours"]]
+            ref = [ns_per_op(r) for r in runs[f"{name}/ref"]]
+            # Side by side: repetition i of ours against repetition i of the
+            # reference, which the interleaving ran in the same stretch.
+            ratios = [o / r for o, r in zip(ours, ref)]
+            ratio = statistics.median(ratios)
+            lines.append(f"| {row['what']} | {format_ns(statistics.median(ours))} | "
+                         f"{format_ns(statistics.median(ref))} | {ratio:.2f} | "
+                         f"{spread(ratios, lambda v: f'{v:.2f}')} | {row['target']} | "
+                         f"{verdict(ratio, row)} |")
             continue
         bench, _, counter = name.partition(":")
-        run = runs.get(bench)
-        if run is None or (counter and counter not in run):
-            lines.append(f"| {row['what']} | not run | | | {row['target']} | |")
+        reps = [r for r in runs.get(bench, []) if not counter or counter in r]
+        if not reps:
+            lines.append(f"| {row['what']} | not run | | | | {row['target']} | |")
             continue
         if counter:
-            value = float(run[counter])
-            figure = format_counter(counter, value)
+            values = [float(r[counter]) for r in reps]
+            form = lambda v: format_counter(counter, v)
         else:
-            value = ns_per_op(run)
-            figure = format_ns(value)
-        lines.append(f"| {row['what']} | {figure} | | | {row['target']} | {verdict(value, row)} |")
+            values = [ns_per_op(r) for r in reps]
+            form = format_ns
+        value = statistics.median(values)
+        lines.append(f"| {row['what']} | {form(value)} | | | {spread(values, form)} | "
+                     f"{row['target']} | {verdict(value, row)} |")
     lines.append("")
     return lines
 
@@ -133,20 +162,30 @@ def notes(targets_dir, name):
 
 
 def instruction_table(results_dir, targets_dir):
+    """Our counts against libgcc's where the row has them: at most libgcc's."""
     path = os.path.join(results_dir, "instructions.tsv")
     if not os.path.exists(path):
         return []
     lines = [
         "## instructions (32-bit ARM)",
         "",
-        "| What is measured | Instructions per call |",
-        "|---|---|",
+        "| What is measured | Ours | libgcc | Ratio | Target | Met |",
+        "|---|---|---|---|---|---|",
     ]
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if len(fields) == 3:
-                lines.append(f"| {fields[1]} | {fields[2]} |")
+                fields.append("")
+            if len(fields) != 4:
+                continue
+            _, what, ours, ref = fields
+            if ref:
+                ratio = float(ours) / float(ref)
+                met = "met" if ratio <= 1.0 else "**missed**"
+                lines.append(f"| {what} | {ours} | {ref} | {ratio:.2f} | at most libgcc's | {met} |")
+            else:
+                lines.append(f"| {what} | {ours} | | | none | no target |")
     return lines + [""] + notes(targets_dir, "instructions")
 
 
@@ -160,10 +199,15 @@ def main():
         "# Performance",
         "",
         "Written by `make bench` (scripts/bench-report.py); do not edit by hand.",
-        "Each figure is the time per operation of a Release build; the ratio is",
-        "ours divided by the reference, so below 1 means faster than the reference.",
+        "Each figure is the time per operation of a Release build, the median of",
+        "repetitions run interleaved with every other benchmark of the suite; the",
+        "ratio is ours divided by the reference (below 1: faster than the reference),",
+        "the median of the ratios of repetitions side by side, and the spread is the",
+        "smallest and largest of those ratios (of the figures, for single rows). A",
+        "target is met when the median meets it.",
         "",
     ]
+    header_end = len(out) - 1
     context_line = None
     for suite in suites:
         path = os.path.join(results_dir, f"{suite}_bench.json")
@@ -179,7 +223,7 @@ def main():
         out += notes(targets_dir, suite)
     out += instruction_table(results_dir, targets_dir)
     if context_line:
-        out[5:5] = [context_line]
+        out.insert(header_end, context_line)
     os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(out).rstrip("\n") + "\n")

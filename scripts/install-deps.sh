@@ -1,13 +1,22 @@
 #!/bin/sh
-# Installs what the build and the tests need on Debian or Raspberry Pi OS.
+# Installs what the build and the tests need on Debian or Raspberry Pi OS;
+# with the argument "demo", only what the demo needs (make demo): a
+# compiler, CMake, and the viewer's libraries.
 # As root it uses apt-get; otherwise it names the packages to install.
 set -e
-packages="cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev libpng-dev
-  libsdl2-dev console-data xvfb xdotool qemu-system-x86 qemu-system-arm cpio kmod"
-# The 32-bit ARM build: a cross compiler and user-mode emulation, except on
-# an armhf machine, whose own compiler builds for the target.
-if [ "$(dpkg --print-architecture 2>/dev/null)" != "armhf" ]; then
-  packages="$packages g++-arm-linux-gnueabihf qemu-user"
+packages="cmake make g++ libsdl2-dev libpng-dev"
+if [ "${1:-}" != "demo" ]; then
+  packages="$packages googletest libbenchmark-dev clang libclang-rt-14-dev clang-format console-data xvfb
+    xdotool qemu-system-x86 qemu-system-arm cpio kmod python3 pkg-config"
+  # The ARM builds: user-mode emulation and a cross compiler for each ARM
+  # target that is not the machine's own (whose compiler builds for it).
+  arch="$(dpkg --print-architecture 2>/dev/null || true)"
+  packages="$packages qemu-user"
+  [ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"
+  [ "$arch" = "arm64" ] || packages="$packages g++-aarch64-linux-gnu"
+  # The armel libgcc holds the division routines that the instruction
+  # counts of make bench compare with.
+  [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
 fi
 need=""
 for p in $packages; do

@@ -6,8 +6,14 @@
 # operation's own functions count, not the probe's loop. Conditional
 # instructions that do not execute are counted, as the processor issues them.
 #
+# The probes are built for ARMv6 in ARM state with VFP hard-float, the
+# Raspberry Pi's first processor. The division is counted against libgcc's
+# ARM-state routines from the armel cross libgcc, divided on the same
+# operands by bench/libgcc_division_probe.cpp.
+#
 # Usage: instruction-counts.sh ARM_BUILD_DIR OUTPUT.tsv
-# Writes: row, what is measured, instructions per call.
+# Writes: row, what is measured, our instructions per call, libgcc's (or
+# nothing where there is no reference).
 set -e
 build=$1
 out=$2
@@ -17,23 +23,50 @@ if ! command -v qemu-arm >/dev/null || ! command -v arm-linux-gnueabihf-g++ >/de
   exit 0
 fi
 top=$(cd "$(dirname "$0")/.." && pwd)
+flags="-fno-pie -march=armv6 -marm -mfpu=vfp -mfloat-abi=hard"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabihf.cmake" >/dev/null
-cmake --build "$build" --target instruction_probe -j "$(nproc)" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabihf.cmake" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target instruction_probe -j "${JOBS:-4}" >/dev/null
 probe="$build/bench/instruction_probe"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+log="$work/trace"
 calls=4000
 
-# operation; functions charged (a regular expression on the symbol), what is measured
-division='^(_ZN2rt4udivEjj|_ZN2rt4sdivEii|sdivx|_ZN2rt12_GLOBAL__N_1.*(steps_from|by_zero).*)([.].*)?$'
-: >"$out"
-while IFS=';' read -r op symbols what; do
-  [ -n "$op" ] || continue
-  qemu-arm -d in_asm,exec,nochain -D "$log" "$probe" "$op" "$calls" >/dev/null
-  python3 - "$log" "$symbols" "$calls" "$op" "$what" >>"$out" <<'PY'
+# libgcc's __udivsi3 and __divsi3 with their remainder entries, renamed so
+# that they cannot meet the toolchain's own; without the armel libgcc the
+# reference column stays empty.
+reference=
+libgcc=$(ls /usr/lib/gcc-cross/arm-linux-gnueabi/*/libgcc.a 2>/dev/null | sort -V | tail -n 1)
+if [ -n "$libgcc" ]; then
+  (cd "$work" && ar x "$libgcc" _udivsi3.o _divsi3.o)
+  for o in _udivsi3 _divsi3; do
+    arm-linux-gnueabihf-objcopy --remove-section=.ARM.attributes \
+      --redefine-sym __udivsi3=libgcc_udivsi3 --redefine-sym __aeabi_uidiv=libgcc_uidiv \
+      --redefine-sym __aeabi_uidivmod=libgcc_uidivmod \
+      --redefine-sym .udivsi3_skip_div0_test=libgcc_udivsi3_skip_div0_test \
+      --redefine-sym __divsi3=libgcc_divsi3 --redefine-sym __aeabi_idiv=libgcc_idiv \
+      --redefine-sym __aeabi_idivmod=libgcc_idivmod \
+      --redefine-sym .divsi3_skip_div0_test=libgcc_divsi3_skip_div0_test \
+      --redefine-sym __aeabi_idiv0=libgcc_idiv0 "$work/$o.o" "$work/libgcc$o.o"
+  done
+  reference="$build/bench/libgcc_division_probe"
+  # shellcheck disable=SC2086
+  arm-linux-gnueabihf-g++ -std=c++20 -O2 $flags -static -no-pie \
+    "$top/bench/libgcc_division_probe.cpp" "$work/libgcc_udivsi3.o" "$work/libgcc_divsi3.o" \
+    -o "$reference"
+else
+  echo "instruction-counts: no armel libgcc (libgcc-12-dev-armel-cross); no reference counts" >&2
+fi
+
+# count PROBE OPERATION SYMBOLS: instructions per call charged to SYMBOLS
+# (a regular expression on the names qemu gives the blocks).
+count() {
+  qemu-arm -d in_asm,exec,nochain -D "$log" "$1" "$2" "$calls" >/dev/null
+  python3 - "$log" "$3" "$calls" <<'PY'
 import re, sys
-log, symbols, calls, op, what = sys.argv[1], re.compile(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
+log, symbols, calls = sys.argv[1], re.compile(sys.argv[2]), int(sys.argv[3])
 size = {}      # guest address of a block -> instructions in it
 executed = 0
 block = None
@@ -53,14 +86,34 @@ with open(log, errors="replace") as f:
         m = re.match(r"Trace \d+: \S+ \[[0-9a-f]+/([0-9a-f]+)/[^\]]*\] ?(\S*)", line)
         if m and symbols.match(m.group(2)):
             executed += size[int(m.group(1), 16)]
-print(f"{op}\t{what}\t{executed / calls:.1f}")
+print(executed / calls)
 PY
+}
+
+ours_division='^(rt_udivmod|sdivx|rt_[su]div_by_zero)$'
+ours_random='^(intr1|sdivx|rt_sdiv_by_zero|intr0)$'
+libgcc_division='^libgcc_'
+libgcc_random='^(libgcc_|.*libgcc_random.*)'
+# operation; our functions; libgcc's functions; instructions added to
+# libgcc's count (the store of remain that its signed entry leaves to the
+# caller); what is measured
+: >"$out"
+while IFS=';' read -r op ours theirs extra what; do
+  [ -n "$op" ] || continue
+  mine=$(count "$probe" "$op" "$ours")
+  ref=
+  if [ -n "$reference" ] && [ -n "$theirs" ]; then
+    ref=$(python3 -c "print($(count "$reference" "$op" "$theirs") + $extra)")
+  fi
+  printf '%s\t%s\t%.1f\t%s\n' "$op" "$what" "$mine" \
+    "$( [ -n "$ref" ] && printf '%.1f' "$ref")" >>"$out"
 done <<LIST
-udiv-uniform;$division;udiv on uniform random 32-bit operands
-udiv-10;$division;udiv of uniform random dividends by 10
-udiv-7;$division;udiv of uniform random dividends by 7
-sdivx-uniform;$division;sdivx on uniform random 32-bit operands
-sdivx-10;$division;sdivx of uniform random dividends by 10
-sdivx-7;$division;sdivx of uniform random dividends by 7
-point;^intr41$;intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen
+udiv-uniform;$ours_division;$libgcc_division;0;udiv on uniform random 32-bit operands
+udiv-10;$ours_division;$libgcc_division;0;udiv of uniform random dividends by 10
+udiv-7;$ours_division;$libgcc_division;0;udiv of uniform random dividends by 7
+sdivx-uniform;$ours_division;$libgcc_division;1;sdivx on uniform random 32-bit operands
+sdivx-10;$ours_division;$libgcc_division;1;sdivx of uniform random dividends by 10
+sdivx-7;$ours_division;$libgcc_division;1;sdivx of uniform random dividends by 7
+intr1-100;$ours_random;$libgcc_random;0;intr1(100), two signed divisions a call
+point;^intr41\$;;0;intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen
 LIST

@@ -5,7 +5,7 @@
 # unpacked with dpkg-deb -x, never installed, and kept under DIR, so a second
 # run does nothing.
 #
-#   scripts/kernel-images.sh ARCH DIR     ARCH: amd64 or armhf
+#   scripts/kernel-images.sh ARCH DIR     ARCH: amd64, armhf or arm64
 #
 # Results in DIR/ARCH: vmlinuz, busybox, modules/*.ko and modules.list (the
 # file names in load order). When something cannot be had the script says
@@ -16,6 +16,7 @@ dir=$2/$arch
 case $arch in
 amd64) flavour=amd64 wanted="vfb" ;;
 armhf) flavour=armmp wanted="virtio_mmio virtio-gpu virtio_console virtio_input evdev" ;;
+arm64) flavour=arm64 wanted="virtio_mmio virtio-gpu virtio_console" ;;
 *) echo "unknown architecture $arch" >&2; exit 2 ;;
 esac
 mkdir -p "$dir"

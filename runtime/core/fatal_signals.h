@@ -1,6 +1,8 @@
 // Fatal signals: the process that owns the terminal gives the user back the
-// terminal settings (and, through the screen's hook, the start-up video
-// mode) before it dies of the same signal, so its parent sees the true cause.
+// terminal settings and then, through the screen's hook, the start-up video
+// mode; every process writes out the printer's and the file device's
+// buffers. Then it dies of the same signal, so its parent sees the true
+// cause.
 #pragma once
 
 #include <termios.h>

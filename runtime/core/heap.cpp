@@ -1,15 +1,18 @@
 // The frame heap: a 64 MiB region that works as a stack of frames with
 // variable-size blocks between them, followed by an inaccessible guard so
 // that procedure frames growing past the limit stop the process instead of
-// overwriting whatever lies beyond.
+// overwriting whatever lies beyond (a frame wider than the guard is checked
+// on entry instead, see rt::activation).
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "core/core.h"
 #include "runtime.h"
 
 namespace {
-constexpr uint32_t guard_size = 64u * 1024u;
+constexpr uint32_t guard_size = rt::frame_guard_bytes;
 }
 
 extern "C" {
@@ -36,6 +39,12 @@ void heap_reset() {
   heapptr = heaplo;
   dseg.base0 = reinterpret_cast<int32_t*>(heaplo);
   dseg.heaphi = heaplo + heap_size;
+}
+
+void frame_overrun() {
+  // Reading the guard stops the process as a write past heaphi would.
+  (void)*static_cast<volatile uint8_t*>(dseg.heaphi);
+  abort();  // reached only if the guard were accessible
 }
 
 }  // namespace rt

@@ -92,9 +92,18 @@ int run(int argc, char** argv, int32_t (*body)()) {
 
   const int32_t status = result.status;
   shutdown_step([] { close5(); });
+  // Buffered file output written and never closed is not lost at the end.
+  shutdown_step([] { close3(); });
   shutdown_step([] {
     if (!mode_changed()) return;
-    if (!dseg.ctcflag) chin1();
+    if (!dseg.ctcflag) {
+      // Ctrl-C ends the wait as any key does: its exit request must not
+      // end the step before the mode is restored.
+      try {
+        chin1();
+      } catch (const exit_request&) {
+      }
+    }
     intr45(3);
   });
   shutdown_step([] {

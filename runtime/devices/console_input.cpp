@@ -27,9 +27,11 @@ void echo(int32_t ch) {
   }
 }
 
-// Erases the cells of one echoed character: two for a ^ form.
+// Erases the cells of one echoed character: two for any character below 32
+// (a ^ form takes two; a tab, which moves to the next tab stop, gets the
+// same two rather than one).
 void erase(int32_t ch) {
-  const int cells = shown_as_caret(ch) ? 2 : 1;
+  const int cells = ch < 32 ? 2 : 1;
   for (const int32_t byte : {backspace, int32_t{' '}, backspace})
     for (int i = 0; i < cells; ++i) putcharnow(byte);
 }

@@ -13,6 +13,13 @@ int32_t chin();
 void chout(int32_t ch);
 void close();
 
+// Runs of characters for the real text forms. chout_run has the effect of
+// one chout per character; the ring of device 8 takes the run at once.
+void chout_run(const uint8_t* s, int32_t n);
+// True when chin would read the ring: the current device is 8 and no
+// character is pushed back. Then ring_reader (ring_reader.h) may read.
+bool reads_ring();
+
 // Number writers on the current device.
 void intout(int32_t n);
 void numout(uint32_t n);
@@ -46,9 +53,15 @@ void close3();
 void openo5();
 void prout5(int32_t ch);
 void close5();
+// The last writes of a run that a fatal signal ends: what device 3 and
+// device 5 still hold goes out with plain writes, no error raised, so that
+// they may run in a signal handler.
+void write_out3_now();
+void write_out5_now();
 void psopni();
 void psopno();
 int32_t psin();
 void psout(int32_t ch);
+void psout_run(const uint8_t* s, int32_t n);  // one psout per byte
 
 }  // namespace rt

@@ -90,6 +90,12 @@ void close3() {
   dseg.outinx = 0;
 }
 
+void write_out3_now() {
+  const int32_t count = dseg.outinx;
+  if (dseg.outbufflg != buffered_output || count <= 0 || count > block_size) return;
+  if (write(dseg.outfd, outbuf, static_cast<size_t>(count)) == count) dseg.outinx = 0;
+}
+
 }  // namespace rt
 
 extern "C" {

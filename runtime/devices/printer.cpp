@@ -47,4 +47,9 @@ void close5() {
   dseg.prinx = 0;
 }
 
+void write_out5_now() {
+  const int32_t count = dseg.prinx;
+  if (count > 0 && count <= block_size && write_block(count)) dseg.prinx = 0;
+}
+
 }  // namespace rt

@@ -40,4 +40,18 @@ void psout(int32_t ch) {
   if (dseg.pswrite == dseg.psread) dseg.psread = advance(dseg.psread);
 }
 
+// The same as one psout per byte, with the positions held in registers.
+void psout_run(const uint8_t* s, int32_t n) {
+  int32_t write = dseg.pswrite, start = dseg.psstart, read = dseg.psread;
+  for (int32_t i = 0; i < n; ++i) {
+    dseg.pbuf[write & 0xFF] = s[i];
+    write = advance(write);
+    if (write == start) start = advance(start);
+    if (write == read) read = advance(read);
+  }
+  dseg.pswrite = write;
+  dseg.psstart = start;
+  dseg.psread = read;
+}
+
 }  // namespace rt

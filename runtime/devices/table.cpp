@@ -91,6 +91,20 @@ void chout(int32_t ch) {
   choutt[d](ch);
 }
 
+void chout_run(const uint8_t* s, int32_t n) {
+  const int d = index_of(static_cast<uint32_t>(dseg.nowdev) & ~0x300u);
+  if (d >= 0 && choutt[d] == static_cast<out_handler>(psout)) {
+    psout_run(s, n);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) chout(s[i]);
+}
+
+bool reads_ring() {
+  const int d = index_of(static_cast<uint32_t>(dseg.nowdev));
+  return !dseg.backfl && d >= 0 && chint[d] == static_cast<in_handler>(psin);
+}
+
 void close() {
   const int d = index_of(static_cast<uint32_t>(dseg.nowdev));
   if (d < 0) {

@@ -1,66 +1,49 @@
 // Integer division in software: the run-time never uses the processor's
-// divide instruction. The general case is an unrolled run of compare-subtract
-// steps entered at the step for the highest useful shift s, so a division
-// costs s + 1 steps.
-//
-// On uniform operands the cost is in mispredicted branches, not in steps:
-// two thirds of all divisions have a dividend no longer than the divisor,
-// and half of the rest have s = 1. Both are told apart by one compare that
-// needs no leading-zero count, which leaves the computed entry, whose target
-// no predictor can guess, to one division in six.
+// divide instruction. The cases are taken in a fixed order (divisor 0, then
+// 1, a dividend not above the divisor, a power-of-two divisor) and the
+// general case is an unrolled run of compare-subtract steps entered at the
+// step for the highest useful shift s, so a division costs s + 1 steps.
+// 32-bit ARM has entries of its own (division_arm.cpp); this file holds the
+// zero-divisor error they share and the entries for the other targets.
 #include <bit>
 
 #include "core/core.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
-namespace rt {
+extern "C" {
+
+// Run-time error 1; when it is not trapped, quotient 0 and the dividend left.
+// Out of line, so that the common path saves no registers for the call.
+[[gnu::cold, gnu::noinline]] uint64_t rt_udiv_by_zero(uint32_t dividend) {
+  rt::error(1);
+  return static_cast<uint64_t>(dividend) << 32;
+}
+
+[[gnu::cold, gnu::noinline]] int32_t rt_sdiv_by_zero(int32_t dividend) {
+  rt::error(1);
+  dseg.remain = dividend;
+  return 0;
+}
+
+int32_t intr2() { return dseg.remain; }
+
+}  // extern "C"
+
+#if !defined(__arm__)
+
+// On uniform operands the cost is in mispredicted branches, not in steps:
+// two thirds of all divisions have a dividend no longer than the divisor,
+// and half of the rest have s = 1. Both are told apart by one compare that
+// needs no leading-zero count, which leaves the computed entry, whose target
+// no predictor can guess, to one division in six.
 namespace {
+
+using rt::udiv_result;
 
 // True when the top set bit of a lies above that of b: then a has a bit that
 // b lacks and that outweighs all of b. b must not be 0.
 [[gnu::always_inline]] inline bool longer(uint32_t a, uint32_t b) { return (a & ~b) > b; }
-
-#if defined(__arm__)
-
-// The division runs in ARM state, where every instruction can be conditional
-// and the steps have one size, so that the entry can be computed.
-#pragma GCC target("arm")
-
-// Three instructions a step: compare with the shifted divisor, subtract it
-// if it fits, shift the carry (set when it fitted) into the quotient.
-#define RT_DIV_STEP(k)                         \
-  "cmp %[rem], %[divisor], lsl #" #k           \
-  "\n\t"                                       \
-  "subcs %[rem], %[rem], %[divisor], lsl #" #k \
-  "\n\t"                                       \
-  "adc %[quot], %[quot], %[quot]\n\t"
-
-// Steps s down to 0, for 1 <= s <= 31. The entry is a jump of 12 bytes for
-// every skipped step: in ARM state the pc reads as the add plus 8, which is
-// the step for shift 31 once the nop is passed.
-[[gnu::always_inline]] inline udiv_result steps_from(int s, uint32_t dividend, uint32_t divisor) {
-  uint32_t rem = dividend;
-  uint32_t quot = 0;
-  uint32_t skip;
-  asm("rsb %[skip], %[s], #31\n\t"
-      "add %[skip], %[skip], %[skip], lsl #1\n\t"
-      "add pc, pc, %[skip], lsl #2\n\t"
-      "nop\n\t" RT_DIV_STEP(31) RT_DIV_STEP(30) RT_DIV_STEP(29) RT_DIV_STEP(28) RT_DIV_STEP(27)
-          RT_DIV_STEP(26) RT_DIV_STEP(25) RT_DIV_STEP(24) RT_DIV_STEP(23) RT_DIV_STEP(22)
-              RT_DIV_STEP(21) RT_DIV_STEP(20) RT_DIV_STEP(19) RT_DIV_STEP(18) RT_DIV_STEP(17)
-                  RT_DIV_STEP(16) RT_DIV_STEP(15) RT_DIV_STEP(14) RT_DIV_STEP(13) RT_DIV_STEP(12)
-                      RT_DIV_STEP(11) RT_DIV_STEP(10) RT_DIV_STEP(9) RT_DIV_STEP(8) RT_DIV_STEP(7)
-                          RT_DIV_STEP(6) RT_DIV_STEP(5) RT_DIV_STEP(4) RT_DIV_STEP(3) RT_DIV_STEP(2)
-                              RT_DIV_STEP(1) RT_DIV_STEP(0)
-      : [rem] "+r"(rem), [quot] "+r"(quot), [skip] "=&r"(skip)
-      : [s] "r"(s), [divisor] "r"(divisor)
-      : "cc");
-  return {quot, rem};
-}
-#undef RT_DIV_STEP
-
-#else
 
 // One restoring step at shift k. The borrow of the subtraction is the
 // inverted quotient bit, shifted into `misses`; a select, not a branch, keeps
@@ -122,21 +105,6 @@ namespace {
 
 #undef RT_DIV_STEP
 #undef RT_DIV_LAST_STEP
-#endif
-
-// Run-time error 1; when it is not trapped, quotient 0 and the dividend left.
-// Out of line, so that the common path saves no registers for the call.
-[[gnu::cold, gnu::noinline]] udiv_result by_zero(uint32_t dividend) {
-  error(1);
-  return {0, dividend};
-}
-
-[[gnu::cold, gnu::noinline]] sdiv_result by_zero(int32_t dividend) {
-  error(1);
-  dseg.remain = dividend;
-  return {0, dividend};
-}
-
 // The cases after a zero divisor, which the callers have taken out.
 [[gnu::always_inline]] inline udiv_result divide(uint32_t dividend, uint32_t divisor) {
   if (divisor == 1) return {dividend, 0};
@@ -156,9 +124,20 @@ namespace {
   return steps_from(std::bit_width(dividend) - std::bit_width(divisor), dividend, divisor);
 }
 
-[[gnu::always_inline]] inline sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+}  // namespace
+
+extern "C" {
+
+uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
   if (divisor == 0) [[unlikely]]
-    return by_zero(dividend);
+    return rt_udiv_by_zero(dividend);
+  const rt::udiv_result r = divide(dividend, divisor);
+  return r.quot | static_cast<uint64_t>(r.rem) << 32;
+}
+
+int32_t sdivx(int32_t dividend, int32_t divisor) {
+  if (divisor == 0) [[unlikely]]
+    return rt_sdiv_by_zero(dividend);
   // All ones where negative, else 0: (x ^ sign) - sign negates x where the
   // sign is set, without a branch on the operands' signs, which are random.
   const uint32_t rem_sign = static_cast<uint32_t>(dividend >> 31);
@@ -171,27 +150,9 @@ namespace {
   const uint32_t quot = (r.quot ^ quot_sign) - quot_sign;
   const uint32_t rem = (r.rem ^ rem_sign) - rem_sign;
   dseg.remain = static_cast<int32_t>(rem);
-  return {static_cast<int32_t>(quot), static_cast<int32_t>(rem)};
+  return static_cast<int32_t>(quot);
 }
-
-}  // namespace
-
-udiv_result udiv(uint32_t dividend, uint32_t divisor) {
-  if (divisor == 0) [[unlikely]]
-    return by_zero(dividend);
-  return divide(dividend, divisor);
-}
-
-sdiv_result sdiv(int32_t dividend, int32_t divisor) { return signed_divide(dividend, divisor); }
-
-}  // namespace rt
-
-extern "C" {
-
-int32_t sdivx(int32_t dividend, int32_t divisor) {
-  return rt::signed_divide(dividend, divisor).quot;
-}
-
-int32_t intr2() { return dseg.remain; }
 
 }  // extern "C"
+
+#endif

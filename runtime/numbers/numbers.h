@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "runtime.h"
+
+// The unsigned division entry: quotient in the low word, remainder in the
+// high word. One 64-bit value comes back in registers under every target's
+// calling convention, where a two-word record goes through memory on
+// 32-bit ARM.
+extern "C" uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor);
+
 namespace rt {
 
 struct udiv_result {
@@ -15,8 +23,16 @@ struct sdiv_result {
 };
 
 // Software division; a zero divisor raises run-time error 1.
-udiv_result udiv(uint32_t dividend, uint32_t divisor);
-sdiv_result sdiv(int32_t dividend, int32_t divisor);  // also sets remain
+inline udiv_result udiv(uint32_t dividend, uint32_t divisor) {
+  const uint64_t r = rt_udivmod(dividend, divisor);
+  return {static_cast<uint32_t>(r), static_cast<uint32_t>(r >> 32)};
+}
+
+// The signed division is sdivx, which leaves the remainder in remain.
+inline sdiv_result sdiv(int32_t dividend, int32_t divisor) {
+  const int32_t quot = sdivx(dividend, divisor);
+  return {quot, dseg.remain};
+}
 
 int32_t ranint();  // seed from the microsecond clock
 

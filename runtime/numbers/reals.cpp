@@ -37,10 +37,17 @@ int32_t convert_to_int32(double x) {
 extern "C" {
 
 rt_realref intr46(int32_t n) {
-  // The block is not cleared; the top stays a multiple of 4.
+  // The block is not cleared; the top stays a multiple of 4. The count is
+  // unsigned and the size is computed in 64 bits, as intr3 does, so that
+  // no count can wrap the top on a 32-bit target.
   uint8_t* block = heapptr;
-  heapptr += static_cast<intptr_t>(n) * 8;
-  if (heapptr >= dseg.heaphi) rt::error(2);  // untrapped: the top stays moved
+  const uint64_t end =
+      static_cast<uint64_t>(block - heaplo) + uint64_t{static_cast<uint32_t>(n)} * 8;
+  if (end >= static_cast<uint64_t>(dseg.heaphi - heaplo)) {
+    rt::error(2);
+    return {nullptr, real_reference_tag};  // untrapped: nothing is reserved
+  }
+  heapptr = heaplo + end;
   return {reinterpret_cast<double*>(block), real_reference_tag};
 }
 

@@ -136,24 +136,35 @@ bool fixed_mode_takes(const geometry& live, const fb_var_screeninfo& var) {
          var.yres_virtual == live.yres_virtual && var.bits_per_pixel == live.bits_per_pixel;
 }
 
-// The geometry a driver makes of a request, or false when it refuses it.
-bool accept(const fb_var_screeninfo& var, geometry& g) {
+// The geometry a driver makes of a request, or false when it refuses it:
+// the drawing memory must fit the file's room for pixels.
+bool accept(const fb_var_screeninfo& var, uint64_t room, geometry& g) {
   const uint32_t bits = var.bits_per_pixel;
-  if (var.xres == 0 || var.yres == 0) return false;
-  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   g.xres = var.xres;
   g.yres = var.yres;
   g.xres_virtual = std::max(var.xres_virtual, var.xres);
   g.yres_virtual = std::max(var.yres_virtual, var.yres);
   g.bits_per_pixel = bits;
-  uint64_t line = static_cast<uint64_t>(g.xres_virtual) * (bits / 8);
-  if (line * g.yres_virtual > vscreen::pixel_capacity) return false;
+  const uint64_t line = uint64_t{g.xres_virtual} * (bits / 8);
+  if (line > room) return false;
   g.line_length = static_cast<uint32_t>(line);
-  const bool fits = static_cast<uint64_t>(var.xoffset) + g.xres <= g.xres_virtual &&
-                    static_cast<uint64_t>(var.yoffset) + g.yres <= g.yres_virtual;
-  g.xoffset = fits ? var.xoffset : 0;
-  g.yoffset = fits ? var.yoffset : 0;
+  g.xoffset = g.yoffset = 0;
+  if (!vscreen::fits(g, room)) return false;
+  const bool offsets_fit = uint64_t{var.xoffset} + g.xres <= g.xres_virtual &&
+                           uint64_t{var.yoffset} + g.yres <= g.yres_virtual;
+  if (offsets_fit) {
+    g.xoffset = var.xoffset;
+    g.yoffset = var.yoffset;
+  }
   return true;
+}
+
+// Whether the file still holds the screen its header describes: another
+// program may have cut it short or written over the header.
+bool intact(const open_screen& s) {
+  struct stat st {};
+  return fstat(s.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= vscreen::header_bytes &&
+         vscreen::valid(*s.head, static_cast<uint64_t>(st.st_size));
 }
 
 // A new visible size or depth: keep the page shown so far (with its colour
@@ -185,11 +196,12 @@ bool change_mode(open_screen& s, const geometry& next) {
 }
 
 int put_var(open_screen& s, fb_var_screeninfo& var) {
+  file_lock lock(s.fd);
+  if (!intact(s)) return fail(EIO);
   geometry next{};
   if (s.fixed && !fixed_mode_takes(s.head->live, var)) return fail(EINVAL);
-  if (!accept(var, next)) return fail(EINVAL);
+  if (!accept(var, s.head->pixel_capacity, next)) return fail(EINVAL);
   if ((var.activate & FB_ACTIVATE_MASK) != FB_ACTIVATE_TEST) {
-    file_lock lock(s.fd);
     header& h = *s.head;
     const bool new_mode = next.xres != h.live.xres || next.yres != h.live.yres ||
                           next.bits_per_pixel != h.live.bits_per_pixel;
@@ -253,8 +265,9 @@ bool names_virtual_screen(const char* path) {
 
 namespace {
 
-// Takes fd (a new or existing screen file) into the table; -1 when it is
-// no virtual screen, which is then never written over.
+// Takes fd into the table. A new or empty file becomes a screen in the
+// start-up mode; any other file is a screen only when its header is sound
+// and the file holds all it describes. Nothing else is ever written over.
 int adopt(int fd, bool fixed) {
   open_screen* slot = free_slot();
   if (!slot) {
@@ -262,21 +275,21 @@ int adopt(int fd, bool fixed) {
     return fail(EMFILE);
   }
   header* head = nullptr;
+  int error = EINVAL;
   {
     file_lock lock(fd);
     struct stat st {};
-    bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd));
+    header h{};
+    const bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd)) &&
+                       fstat(fd, &st) == 0 &&
+                       pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+                       vscreen::valid(h, static_cast<uint64_t>(st.st_size));
     if (ready) head = map_header(fd);
-  }
-  if (head && (!vscreen::valid(*head) || head->header_bytes != vscreen::header_bytes)) {
-    munmap(head, vscreen::header_bytes);
-    head = nullptr;
-    errno = EINVAL;
+    if (ready && !head) error = errno;
   }
   if (!head) {
-    const int saved = errno;
     ::close(fd);
-    return fail(saved);
+    return fail(error);
   }
   *slot = open_screen{fd, head, fixed};
   return fd;
@@ -326,12 +339,12 @@ int ioctl(int fd, unsigned long request, void* arg) {
 
 void* map(int fd, size_t length, void* at) {
   open_screen* s = find(fd);
-  if (!s || length == 0 || length > vscreen::live_bytes(s->head->live)) {
+  if (!s || length == 0 || !intact(*s) || length > vscreen::live_bytes(s->head->live)) {
     errno = s ? EINVAL : EBADF;
     return MAP_FAILED;
   }
   return mmap(at, length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd,
-              s->head->header_bytes);
+              vscreen::header_bytes);
 }
 
 void close(int fd) {

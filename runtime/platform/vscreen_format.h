@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace vscreen {
@@ -76,21 +75,71 @@ inline uint64_t file_bytes(const header& h) {
   return kept_offset(h) + (h.kept_valid ? page_bytes(h.kept) : 0);
 }
 
-inline bool valid(const header& h) {
-  return std::memcmp(h.magic, magic, sizeof magic) == 0 && h.version == version &&
-         h.header_bytes >= sizeof(header) && h.live.line_length != 0 &&
-         live_bytes(h.live) <= h.pixel_capacity;
+inline bool known_depth(uint32_t bits) {
+  return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// A mode written as WIDTHxHEIGHTxBITS ("1280x720x16"); false when malformed.
+// Whether a geometry is a mode whose drawing memory takes at most room
+// bytes and holds its visible page. Products of two 32-bit words in 64
+// bits: nothing a file claims can overflow.
+inline bool fits(const geometry& g, uint64_t room) {
+  const uint64_t bytes = g.bits_per_pixel / 8;
+  return known_depth(g.bits_per_pixel) && g.xres > 0 && g.yres > 0 && g.xres <= g.xres_virtual &&
+         g.yres <= g.yres_virtual && g.xres_virtual * bytes <= g.line_length &&
+         uint64_t{g.xoffset} + g.xres <= g.xres_virtual &&
+         uint64_t{g.yoffset} + g.yres <= g.yres_virtual && live_bytes(g) <= room;
+}
+
+// Whether a header read from a file of file_size bytes describes a virtual
+// screen that the file holds whole: every field within the format's
+// limits, the live mode inside the pixel room, the kept copy (if any)
+// inside the file. Readers and the run-time refuse anything else.
+inline bool valid(const header& h, uint64_t file_size) {
+  return std::memcmp(h.magic, magic, sizeof magic) == 0 && h.version == version &&
+         h.header_bytes == header_bytes && h.pixel_capacity <= pixel_capacity &&
+         fits(h.live, h.pixel_capacity) && h.kept_valid <= 1 &&
+         (!h.kept_valid ||
+          (fits(h.kept, pixel_capacity) && h.kept.xoffset == 0 && h.kept.yoffset == 0)) &&
+         file_bytes(h) <= file_size;
+}
+
+namespace detail {
+
+// Reads a decimal number that fits 32 bits and moves p past it.
+inline bool read_number(const char*& p, uint32_t& value) {
+  uint64_t v = 0;
+  const char* start = p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (p - start == 10) return false;
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (p == start || v > UINT32_MAX) return false;
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+inline bool read_char(const char*& p, char c) {
+  if (*p != c) return false;
+  ++p;
+  return true;
+}
+
+}  // namespace detail
+
+// A mode written as WIDTHxHEIGHTxBITS ("1280x720x16") with one page of at
+// most pixel_capacity bytes; false when malformed or too large.
 inline bool parse_mode(const char* text, geometry& g) {
-  unsigned w = 0, h = 0, bits = 0;
-  char end = 0;
-  if (!text || std::sscanf(text, "%ux%ux%u%c", &w, &h, &bits, &end) != 3) return false;
-  if (w == 0 || h == 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return false;
-  uint64_t line = static_cast<uint64_t>(w) * (bits / 8);
-  if (line * h > pixel_capacity) return false;
-  g = geometry{w, h, w, h, 0, 0, bits, static_cast<uint32_t>(line)};
+  uint32_t w = 0, h = 0, bits = 0;
+  const char* p = text;
+  if (!p || !detail::read_number(p, w) || !detail::read_char(p, 'x') ||
+      !detail::read_number(p, h) || !detail::read_char(p, 'x') || !detail::read_number(p, bits) ||
+      *p != 0 || !known_depth(bits))
+    return false;
+  const uint64_t line = uint64_t{w} * (bits / 8);
+  if (line > pixel_capacity) return false;
+  const geometry mode{w, h, w, h, 0, 0, bits, static_cast<uint32_t>(line)};
+  if (!fits(mode, pixel_capacity)) return false;
+  g = mode;
   return true;
 }
 
@@ -137,7 +186,10 @@ class reader {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= header_bytes) {
+    header h{};
+    if (fstat(fd, &st) == 0 && pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+        valid(h, static_cast<uint64_t>(st.st_size)) &&
+        static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
       void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
       if (m != MAP_FAILED) {
         base_ = static_cast<const uint8_t*>(m);
@@ -145,7 +197,8 @@ class reader {
       }
     }
     ::close(fd);
-    if (base_ && !(valid(head()) && file_bytes(head()) <= size_)) close();
+    // The header may have changed between the read and the mapping.
+    if (base_ && !valid(head(), size_)) close();
     return base_ != nullptr;
   }
 
@@ -157,12 +210,15 @@ class reader {
 
   bool is_open() const { return base_ != nullptr; }
   const header& head() const { return *reinterpret_cast<const header*>(base_); }
-  const uint8_t* live_pixels() const { return base_ + head().header_bytes; }
+  const uint8_t* live_pixels() const { return base_ + header_bytes; }
 
-  // The page the device shows now (from the pan offset).
+  // The page the device shows now (from the pan offset); empty when the
+  // header, which a program may change at any time, no longer fits what
+  // was mapped.
   picture visible() const {
-    const geometry& g = head().live;
-    uint32_t bytes = g.bits_per_pixel / 8;
+    const geometry g = head().live;
+    if (!fits(g, size_ - header_bytes)) return picture{};
+    const uint32_t bytes = g.bits_per_pixel / 8;
     return picture{g.xres,
                    g.yres,
                    g.bits_per_pixel,
@@ -172,13 +228,14 @@ class reader {
                    &head().cmap};
   }
 
-  // The page that was visible before the last mode change; empty if none.
+  // The page that was visible before the last mode change; empty if none
+  // or if it lies beyond what was mapped.
   picture kept() const {
-    if (!head().kept_valid) return picture{};
-    const geometry& g = head().kept;
-    return picture{
-        g.xres,           g.yres, g.bits_per_pixel, g.line_length, base_ + kept_offset(head()),
-        &head().kept_cmap};
+    const header& h = head();
+    const geometry g = h.kept;
+    const uint64_t at = header_bytes + uint64_t{h.pixel_capacity};
+    if (!h.kept_valid || !fits(g, pixel_capacity) || at + page_bytes(g) > size_) return picture{};
+    return picture{g.xres, g.yres, g.bits_per_pixel, g.line_length, base_ + at, &h.kept_cmap};
   }
 
  private:

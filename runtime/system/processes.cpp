@@ -1,5 +1,7 @@
 // Numbered processes: the parent forks n children and later waits for them;
 // each child ends with its own number as its exit status.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,15 +11,31 @@
 #include "core/core.h"
 #include "runtime.h"
 
+namespace {
+
+// A child ends with the process that made it: left to itself it would go
+// on drawing over the screen its parent has given back, spinning a core.
+// A parent that ended before the request took hold is caught by its pid.
+void end_with_parent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) raise(SIGKILL);
+}
+
+}  // namespace
+
 extern "C" {
 
 // Children are numbered n down to 1 in the order they are made; only the
 // parent forks, so each child leaves with the count at its creation. A count
 // below 1 makes no child: the caller stays alone as process 0.
 int32_t intr105(int32_t n) {
+  const pid_t parent = getpid();
   for (int32_t counter = n; counter > 0; --counter) {
     const pid_t pid = fork();
-    if (pid == 0) return counter;
+    if (pid == 0) {
+      end_with_parent(parent);
+      return counter;
+    }
     if (pid < 0) {
       rt::text("Fork error.");
       return -1;  // children made so far keep running with their numbers

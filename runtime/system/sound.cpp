@@ -1,5 +1,8 @@
 // Sound files played in the background by an outside player: aplay for
-// names containing ".wav" (in any case), omxplayer for everything else.
+// names containing ".wav" (in any case); for everything else omxplayer where
+// it is installed, otherwise the first installed of a few players that play
+// one file from the command line and exit.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,12 +37,54 @@ std::string shell_quoted(const std::string& text) {
   return quoted + "'";
 }
 
+struct player {
+  const char* program;
+  const char* options;  // before the "--" that ends them
+};
+
+constexpr player wave_player = {"aplay", ""};
+
+// In order of preference. omxplayer is gone from current Raspberry Pi OS;
+// the others are Debian's and each ends when the file has played.
+constexpr player other_players[] = {
+    {"omxplayer", ""},
+    {"cvlc", " --play-and-exit"},
+    {"mpg123", ""},
+    {"ffplay", " -nodisp -autoexit"},
+};
+
+// An executable regular file of that name in a folder of PATH, as the
+// shell would find it (an empty entry is the current folder).
+bool installed(const char* program) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = folders.find(':', start);
+    const std::string folder = folders.substr(start, end - start);
+    const std::string file = (folder.empty() ? "." : folder) + "/" + program;
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
+      return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+// With none of the others installed omxplayer is still named: the shell
+// then finds nothing to run, as on a system without any player.
+const player& choose_player(const std::string& name) {
+  if (names_a_wave_file(name)) return wave_player;
+  for (const player& p : other_players)
+    if (installed(p.program)) return p;
+  return other_players[0];
+}
+
 // "--" ends the player's options, so a name that begins with '-' is still
 // the file; the name itself reaches the player unchanged. The command has
 // no length limit: a long name is never cut.
 std::string player_command(const std::string& name) {
-  const char* player = names_a_wave_file(name) ? "aplay" : "omxplayer";
-  return std::string(player) + " -- " + shell_quoted(name) + " >/dev/null 2>&1";
+  const player& p = choose_player(name);
+  return std::string(p.program) + p.options + " -- " + shell_quoted(name) + " >/dev/null 2>&1";
 }
 
 }  // namespace

@@ -76,10 +76,25 @@ extern "C" int32_t progrm() {
     say("ring " + ring + ";");
     return 0;
   }
+  if (is("restart-hex")) {
+    // Hexadecimal output is back to 8 digits after a restart.
+    if (intr19() == 0) {
+      intr104(2);
+      intr6();
+    }
+    say("hex ");
+    intr27(0, 0x1F);
+    say(";");
+    return 0;
+  }
   if (is("graphic")) {
     // Leaves the start-up mode; with "ctrlc" the body takes Ctrl-C itself
-    // and reads one key first.
+    // and reads one key first, with "error" it leaves an error pending.
     intr45(0x103);
+    if (dseg.argc > 2 && std::strcmp(dseg.argv[2], "error") == 0) {
+      intr17(0);
+      rt::error(3);
+    }
     if (dseg.argc > 2 && std::strcmp(dseg.argv[2], "ctrlc") == 0) {
       intr75(1);
       say("ready;");
@@ -92,6 +107,25 @@ extern "C" int32_t progrm() {
     // Leave a little room, then let procedure frames grow past heaphi.
     intr3(intr18() - 4096);
     deeper(1);
+    say("not reached");
+    return 0;
+  }
+  if (is("wide-frame")) {
+    // One frame larger than the guard after heaphi, entered near the limit:
+    // its last word lies beyond the guard.
+    intr3(intr18() - 4096);
+    rt::activation<1, 20000> frame(1);
+    frame[19999] = 1;
+    say("not reached");
+    return 0;
+  }
+  if (is("guard-hop")) {
+    // Two frames narrower than the guard and without arguments: the second
+    // starts inside the guard and its last word lies beyond it.
+    intr3(intr18() - 4096);
+    rt::activation<1, 15000> outer;
+    rt::activation<2, 15000> inner;
+    inner[14999] = 1;
     say("not reached");
     return 0;
   }

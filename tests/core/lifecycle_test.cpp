@@ -6,6 +6,7 @@
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
+#include "platform/vscreen_format.h"
 
 using rt_test::pty_app;
 
@@ -14,7 +15,8 @@ namespace {
 struct run_case {
   std::vector<std::string> args;
   int status;
-  const char* output;  // expected somewhere in the output; "" for none
+  const char* output;         // expected somewhere in the output; "" for none
+  const char* key = nullptr;  // typed after "done;", on a virtual screen
 };
 
 rt_test::ending run(pty_app& app) { return app.wait_exit(); }
@@ -35,9 +37,22 @@ TEST(Lifecycle, ExitStatusesAndReports) {
       {{"untrapped"}, 7, "continued\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
       {{"mask"}, 3, "after 2;\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n"},
       {{"collected"}, 0, "collected"},
+      {{"restart-hex"}, 0, "hex 0000001F;"},
+      // The report follows the key wait and the mode restore (form feed,
+      // cursor shown).
+      {{"graphic", "error"},
+       0,
+       "done;\x1b[2J\x1b[1;1H\x1b[?25l\x1b[?25h\a\r\r\nRUN-TIME ERROR 3: I/O\r\r\n",
+       "x"},
   };
+  rt_test::temp_folder folder;
+  const std::vector<std::string> screen = {"FRAMEBUFFER=" + folder.path("s.vscreen")};
   for (const auto& c : cases) {
-    pty_app app(rt_test::app_path("core_app"), c.args);
+    pty_app app(rt_test::app_path("core_app"), c.args, c.key ? screen : std::vector<std::string>{});
+    if (c.key) {
+      ASSERT_TRUE(app.wait_for("done;")) << app.output();
+      app.send(c.key);
+    }
     auto end = run(app);
     SCOPED_TRACE(c.args[0]);
     ASSERT_TRUE(end.exited);
@@ -71,12 +86,20 @@ TEST(Lifecycle, CommandLineWordsGoToDevice8AtEveryStart) {
 }
 
 TEST(Lifecycle, FramesPastTheHeapLimitStopInTheGuard) {
-  pty_app app(rt_test::app_path("core_app"), {"overrun"});
-  auto end = run(app);
-  EXPECT_FALSE(end.exited);
-  EXPECT_EQ(end.signal, SIGSEGV);
-  EXPECT_EQ(app.output().find("not reached"), std::string::npos);
-  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  // Deep recursion of small frames, one frame wider than the guard, and two
+  // frames that together hop over it, with a screen mapped after the heap
+  // where their far ends would land.
+  rt_test::temp_folder folder;
+  const std::string screen = "FRAMEBUFFER=" + folder.path("s.vscreen");
+  for (const char* scenario : {"overrun", "wide-frame", "guard-hop"}) {
+    SCOPED_TRACE(scenario);
+    pty_app app(rt_test::app_path("core_app"), {scenario}, {screen});
+    auto end = run(app);
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, SIGSEGV);
+    EXPECT_EQ(app.output().find("not reached"), std::string::npos);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  }
 }
 
 TEST(Lifecycle, FatalSignalsRestoreTheTerminalAndKeepTheirCause) {
@@ -107,6 +130,14 @@ TEST(Lifecycle, RawInputDuringTheRunAndRestoredAfter) {
 
 namespace {
 
+// The virtual screen shows the mode every test screen starts in.
+bool startup_mode(const std::string& path) {
+  vscreen::reader r(path.c_str());
+  if (!r.is_open()) return false;
+  const auto& g = r.head().live;
+  return g.xres == 1280 && g.yres == 720 && g.bits_per_pixel == 16;
+}
+
 // True while the process has not ended; it is not collected.
 bool still_running(pid_t pid) {
   siginfo_t info{};
@@ -118,6 +149,7 @@ bool still_running(pid_t pid) {
 TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
   rt_test::temp_folder folder;
   const std::string screen = "FRAMEBUFFER=" + folder.path("s.vscreen");
+  const std::string startup = "RT_VSCREEN_MODE=1280x720x16";
   {
     pty_app app(rt_test::app_path("core_app"), {"graphic"}, {screen});
     ASSERT_TRUE(app.wait_for("done;")) << app.output();
@@ -136,5 +168,20 @@ TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.status, 0);
     EXPECT_NE(app.output().find("key 3;done;"), std::string::npos) << app.output();
+  }
+  {
+    // Ctrl-C at the wait ends it as any key does; the mode is still restored.
+    pty_app app(rt_test::app_path("core_app"), {"graphic"}, {screen, startup});
+    ASSERT_TRUE(app.wait_for("done;")) << app.output();
+    EXPECT_FALSE(startup_mode(folder.path("s.vscreen")));
+    app.send("\x03");
+    auto end = run(app);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    const std::string after_wait = app.output().substr(app.output().find("done;"));
+    EXPECT_NE(after_wait.find("\x1b[2J"), std::string::npos);    // the form feed
+    EXPECT_NE(after_wait.find("\x1b[?25h"), std::string::npos);  // the cursor shown
+    EXPECT_TRUE(startup_mode(folder.path("s.vscreen")));
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
   }
 }

@@ -2,11 +2,15 @@
 // draws, how keys pace the sorts, exit statuses, the terminal settings and
 // the processes left behind.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -69,7 +73,13 @@ class Program : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vscreen";
     unlink(path_.c_str());
   }
-  void TearDown() override { unlink(path_.c_str()); }
+  void TearDown() override {
+    if (plain_ > 0) {
+      kill(-plain_, SIGKILL);
+      waitpid(plain_, nullptr, 0);
+    }
+    unlink(path_.c_str());
+  }
 
   // Starts the demo and returns once it reads raw input: keys typed before
   // the switch would be flushed with it.
@@ -81,6 +91,51 @@ class Program : public ::testing::Test {
            clock_type::now() < deadline)
       std::this_thread::sleep_for(5ms);
     ASSERT_FALSE(rt_test::same_terminal(app_->terminal(), app_->initial_terminal()));
+  }
+
+  // Starts the demo in a session of its own without a terminal: standard
+  // input is the descriptor given, output goes to /dev/null.
+  void start_without_terminal(int input) {
+    std::vector<std::string> words;
+    std::istringstream emulator(std::getenv("RT_TEST_EMULATOR") ? std::getenv("RT_TEST_EMULATOR")
+                                                                : "");
+    for (std::string w; emulator >> w;) words.push_back(w);
+    words.push_back(DEMO_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string screen = "FRAMEBUFFER=" + path_;
+    plain_ = fork();
+    ASSERT_GE(plain_, 0);
+    if (plain_ == 0) {
+      setsid();
+      putenv(screen.data());
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(input, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      signal(SIGCHLD, SIG_DFL);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  // Waits for the end of the demo started without a terminal; its exit
+  // status, or -1 when it did not end by itself in time (its session is
+  // then killed).
+  int plain_status(std::chrono::seconds timeout = 120s) {
+    const auto deadline = clock_type::now() + timeout;
+    int status = 0;
+    while (waitpid(plain_, &status, WNOHANG) != plain_) {
+      if (clock_type::now() > deadline) {
+        kill(-plain_, SIGKILL);
+        waitpid(plain_, nullptr, 0);
+        plain_ = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    plain_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // The visible page once the program has set its 800 x 600 mode.
@@ -161,6 +216,7 @@ class Program : public ::testing::Test {
 
   std::string path_;
   std::unique_ptr<rt_test::pty_app> app_;
+  pid_t plain_ = -1;
   vscreen::reader screen_;
 };
 
@@ -245,4 +301,41 @@ TEST_F(Program, CtrlCEndsTheParentWithStatusThree) {
   std::this_thread::sleep_for(300ms);
   app_->send(" ");
   expect_clean_end(3);
+}
+
+TEST_F(Program, TheEndOfInputThatIsNoTerminalEndsTheDemoAsEsc) {
+  // A pipe that stays open while the sorts start and then closes, and
+  // /dev/null, at its end from the first read.
+  for (const bool from_pipe : {true, false}) {
+    SCOPED_TRACE(from_pipe ? "a pipe that closes" : "/dev/null");
+    screen_.close();
+    unlink(path_.c_str());
+    // Close-on-exec, so that the demo's processes do not hold the pipe open.
+    int keys[2] = {-1, -1};
+    if (from_pipe) {
+      ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    }
+    const int input = from_pipe ? keys[0] : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_NO_FATAL_FAILURE(start_without_terminal(input));
+    close(input);
+    if (from_pipe) {
+      ASSERT_EQ(write(keys[1], "9", 1), 1);
+      ASSERT_TRUE(first_write());
+      close(keys[1]);
+    }
+    const pid_t session = plain_;
+    EXPECT_EQ(plain_status(), 0);
+    EXPECT_EQ(processes_in_session(session), 0);
+
+    vscreen::reader after(path_.c_str());
+    ASSERT_TRUE(after.is_open());
+    const vscreen::picture kept = after.kept();
+    ASSERT_EQ(kept.width, 800u);
+    for (const panel_place& place : panels) {
+      SCOPED_TRACE(place.title);
+      const bars b = read_bars(kept, place.x, place.y);
+      ASSERT_TRUE(b.clean);
+      EXPECT_TRUE(std::is_sorted(b.value.begin(), b.value.end()));
+    }
+  }
 }

@@ -33,6 +33,8 @@ TEST_F(Line, EchoAndDelivery) {
       {"Ctrl-Z ends the line and is echoed", "q\x1a", "q\x1a\n", "q\x1a"},
       {"end of input ends the line", "q", "q\x1a\n", "q\x1a"},
       {"tab is echoed as it is", "\tx\r", "\tx\r\n", "\tx\r"},
+      {"backspace over a tab erases two cells, as over any control character", "a\t\x7fx\r",
+       "a\t\b\b  \b\bx\r\n", "ax\r"},
       {"special keys are dropped", "a\x1b[A", "a\x1a\n", "a\x1a"},
       {"a full line drops the rest silently", a127 + "bcd\r", a127 + "\r\n", a127 + "\r"},
       {"a full line still takes backspace",

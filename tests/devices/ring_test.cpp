@@ -71,3 +71,37 @@ TEST_F(Ring, CommandLineWordsReadAsCharactersAndNumbers) {
   EXPECT_EQ(intr10(8), 12);
   EXPECT_EQ(intr10(8), 0);  // meets 13, then 26
 }
+
+// A run written at once leaves the ring as the same bytes written one by
+// one do: kept bytes, the oldest kept, and where the reader stands, also
+// when the run wraps around, fills the ring or overtakes the reader.
+TEST_F(Ring, RunWrittenAtOnceEqualsByteByByte) {
+  struct Case {
+    int before;  // bytes written first
+    int read;    // of them read
+    int run;     // then one run of this length
+  };
+  const Case cases[] = {{0, 0, 0},    {0, 0, 11},    {250, 0, 11},   {255, 0, 1},   {300, 3, 40},
+                        {10, 3, 250}, {10, 10, 300}, {200, 199, 64}, {511, 0, 255}, {0, 0, 600}};
+  std::string run;
+  for (int i = 0; i < 600; ++i) run.push_back(static_cast<char>('a' + i % 26));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " " << c.read << " " << c.run);
+    auto prepare = [&c] {
+      intr14(8);
+      for (int i = 0; i < c.before; ++i) intr8(8, i);
+      for (int i = 0; i < c.read; ++i) intr7(8);
+    };
+    prepare();
+    for (int i = 0; i < c.run; ++i)
+      rt::psout(static_cast<unsigned char>(run[static_cast<size_t>(i)]));
+    const rt_dseg one_by_one = dseg;
+    prepare();
+    rt::psout_run(reinterpret_cast<const uint8_t*>(run.data()), c.run);
+    EXPECT_EQ(dseg.pswrite, one_by_one.pswrite);
+    EXPECT_EQ(dseg.psstart, one_by_one.psstart);
+    EXPECT_EQ(dseg.psread, one_by_one.psread);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dseg.pbuf), 256),
+              std::string(reinterpret_cast<const char*>(one_by_one.pbuf), 256));
+  }
+}

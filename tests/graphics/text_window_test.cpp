@@ -23,14 +23,20 @@ class TextWindow : public rt_test::MemoryScreen {
 TEST_F(TextWindow, LineFeedOnTheLastLineByMode) {
   const struct {
     int32_t mode;
-    int32_t peny;  // after the line feed from line 2
+    int32_t from;  // pen line before the line feed
+    int32_t peny;  // after it
     bool scrolled;
-  } cases[] = {{0, 32, true}, {1, 16, false}, {2, 48, false}};
+  } cases[] = {
+      {0, 32, 32, true},
+      {1, 32, 16, false},
+      {2, 32, 48, false},
+      {0, 16, 32, false},  // onto the last line: no scroll yet
+  };
   for (const auto& c : cases) {
     SetUp();
     intr70(2, 1, 6, 2, c.mode, 0);
     dseg.penx = 40;
-    dseg.peny = 32;
+    dseg.peny = c.from;
     write("\n");
     EXPECT_EQ(dseg.penx, 16) << "mode " << c.mode;
     EXPECT_EQ(dseg.peny, c.peny) << "mode " << c.mode;

@@ -68,11 +68,22 @@ TEST_P(demo, SortsToThePictureOfTheVirtualScreenAndEndsOnEsc) {
       << m.console().output();
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, demo,
-                         testing::Values(demo_case{"x86_vfb", kernels::x86_vfb(),
-                                                   rt_test::app_path("kernels_demo"), false},
-                                         demo_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
-                                                   kernels::arm_app_path("kernels_demo"), true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
+// release: the demo must behave there as it does on that machine.
+std::vector<demo_case> with_arm64(std::vector<demo_case> all) {
+  for (const demo_case& c : std::vector<demo_case>(all))
+    if (&c.kind == &kernels::arm_virtio_gpu())
+      all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
+                     kernels::arm64_app_path("kernels_demo"), c.relayed});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    machines, demo,
+    testing::ValuesIn(with_arm64({demo_case{"x86_vfb", kernels::x86_vfb(),
+                                            rt_test::app_path("kernels_demo"), false},
+                                  demo_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
+                                            kernels::arm_app_path("kernels_demo"), true}})),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -121,6 +121,19 @@ const machine_kind& arm_virtio_gpu() {
   return kind;
 }
 
+const machine_kind& arm64_virtio_gpu() {
+  static const machine_kind kind{
+      "arm64",
+      "qemu-system-aarch64",
+      {"-M", "virt", "-cpu", "cortex-a53", "-m", "256", "-global", "virtio-mmio.force-legacy=false",
+       "-device", "virtio-gpu-device"},
+      "ttyAMA0",
+      "",
+      "vport0p1",
+      {"-device", "virtio-serial-device", "-device", "virtserialport,chardev=control"}};
+  return kind;
+}
+
 std::optional<std::string> unavailable(const machine_kind& kind) {
   if (!on_path(kind.qemu)) return kind.qemu + " is not installed";
   if (!on_path("cpio")) return "cpio is not installed";
@@ -133,6 +146,10 @@ std::optional<std::string> unavailable(const machine_kind& kind) {
 
 std::string arm_app_path(const std::string& name) {
   return std::string(KERNELS_ARM_APPS) + "/" + name;
+}
+
+std::string arm64_app_path(const std::string& name) {
+  return std::string(KERNELS_ARM64_APPS) + "/" + name;
 }
 
 machine::machine(const machine_kind& kind, const std::string& program, const std::string& label,

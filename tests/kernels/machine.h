@@ -16,7 +16,7 @@
 namespace kernels {
 
 struct machine_kind {
-  std::string arch;                   // Debian architecture: amd64, armhf
+  std::string arch;                   // Debian architecture: amd64, armhf, arm64
   std::string qemu;                   // the emulator's program
   std::vector<std::string> hardware;  // emulator options for the board and devices
   std::string console;                // the kernel's name for the serial console
@@ -31,6 +31,8 @@ struct machine_kind {
 const machine_kind& x86_vfb();
 // 32-bit ARM (virt board) with a virtio GPU and the DRM fbdev emulation.
 const machine_kind& arm_virtio_gpu();
+// 64-bit ARM (virt board, Cortex-A53) with the same virtio GPU.
+const machine_kind& arm64_virtio_gpu();
 
 // Prepares the kernel images of the kind; gives why it cannot run here, or
 // nothing when it can.
@@ -38,6 +40,8 @@ std::optional<std::string> unavailable(const machine_kind& kind);
 
 // Where the ARM build keeps its test applications.
 std::string arm_app_path(const std::string& name);
+// Where the 64-bit ARM build keeps its test applications.
+std::string arm64_app_path(const std::string& name);
 
 // What /dev/fb0 of a machine reports about itself.
 struct framebuffer_shape {

@@ -50,6 +50,16 @@ std::vector<probe_case> cases() {
   };
 }
 
+// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
+// release: it finds what that machine finds.
+std::vector<probe_case> with_arm64(std::vector<probe_case> all) {
+  for (const probe_case& c : std::vector<probe_case>(all))
+    if (&c.kind == &kernels::arm_virtio_gpu())
+      all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
+                     kernels::arm64_app_path("kernels_probe"), c.expected});
+  return all;
+}
+
 void PrintTo(const probe_case& c, std::ostream* out) { *out << c.name; }
 
 class probe : public testing::TestWithParam<probe_case> {};
@@ -77,7 +87,7 @@ TEST_P(probe, DriverTerminalAndProcessesBehaveAsOnThePi) {
     EXPECT_EQ(kernels::value_of(m.console().output(), name), value) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, probe, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(machines, probe, testing::ValuesIn(with_arm64(cases())),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,6 +60,18 @@ std::vector<screen_case> cases() {
            {"RT_FB_FALLBACK=0", "hold=1"}}};
 }
 
+// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
+// release: the run-time must behave there as it does on that machine.
+std::vector<screen_case> with_arm64(std::vector<screen_case> all) {
+  for (const screen_case& c : std::vector<screen_case>(all))
+    if (&c.kind == &kernels::arm_virtio_gpu())
+      all.push_back(
+          {c.device == shown::nothing ? "arm64_virtio_gpu_no_fallback" : "arm64_virtio_gpu",
+           kernels::arm64_virtio_gpu(), kernels::arm64_app_path("kernels_gfx"), c.refuses,
+           c.results, c.device, c.settings});
+  return all;
+}
+
 class graphics : public testing::TestWithParam<screen_case> {};
 
 TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
@@ -118,7 +130,7 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
   for (const auto& [name, value] : expected) EXPECT_EQ(value_of(out, name), value) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(with_arm64(cases())),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The demo through the viewer's framebuffer output on the ARM machine, whose
+// The demo through the viewer's framebuffer output on the ARM machines, whose
 // virtio GPU refuses the demo's 8-bit mode: inside the machine the demo
 // draws on a virtual screen, and the viewer shows that screen on /dev/fb0
 // in the device's own 32-bit mode, centred. Once every sorter has ended the
@@ -19,18 +19,31 @@ using namespace std::chrono_literals;
 const std::string mode_set = "\x1b[?25l";             // the mode set hides the console cursor
 const std::string viewer_start_mode = "1280x720x16";  // the screen a viewer makes
 
-TEST(viewer_demo, ArmDeviceShowsTheSortedPictureConvertedAndCentred) {
-  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
+// The machines whose GPU refuses the demo's mode, with their build's viewer
+// and demo.
+struct viewer_case {
+  const char* name;
+  const kernels::machine_kind& kind;
+  std::string viewer, demo;
+};
+
+void PrintTo(const viewer_case& c, std::ostream* out) { *out << c.name; }
+
+class viewer_demo : public testing::TestWithParam<viewer_case> {};
+
+TEST_P(viewer_demo, DeviceShowsTheSortedPictureConvertedAndCentred) {
+  const viewer_case& c = GetParam();
+  const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
-  const std::string viewer = KERNELS_ARM_VIEWER, demo = kernels::arm_app_path("kernels_demo");
+  const std::string viewer = c.viewer, demo = c.demo;
   for (const std::string& program : {viewer, demo})
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
 
   kernels::machine m(kind, std::string(KERNELS_SOURCE_DIR) + "/apps/kernels_viewer_demo.sh",
-                     "viewer_demo_arm_virtio_gpu", {viewer, demo}, "kernels_demo");
+                     std::string("viewer_demo_") + c.name, {viewer, demo}, "kernels_demo");
   // The same demo on this host meanwhile: the sorts at full speed, then text mode.
-  kernels::native_screen native(rt_test::app_path("kernels_demo"), "viewer_demo_native",
-                                viewer_start_mode);
+  kernels::native_screen native(rt_test::app_path("kernels_demo"),
+                                std::string("viewer_demo_native_") + c.name, viewer_start_mode);
   ASSERT_TRUE(native.app().wait_for(mode_set, 60s)) << native.app().output();
   native.app().send("\x1b");
   const rt_test::ending end = native.app().wait_exit(300s);
@@ -61,5 +74,13 @@ TEST(viewer_demo, ArmDeviceShowsTheSortedPictureConvertedAndCentred) {
   // The demo's modes were the virtual screen's to take.
   EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    machines, viewer_demo,
+    testing::Values(viewer_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(), KERNELS_ARM_VIEWER,
+                                kernels::arm_app_path("kernels_demo")},
+                    viewer_case{"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
+                                KERNELS_ARM64_VIEWER, kernels::arm64_app_path("kernels_demo")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -64,8 +64,13 @@ TEST_F(Division, BoundaryPairsMatchTheHardware) {
     for (uint32_t b : v) {
       if (b == 0) continue;
       expect_unsigned(a, b);
-      expect_signed(static_cast<int32_t>(a), static_cast<int32_t>(b));
-      expect_signed(static_cast<int32_t>(0u - a), static_cast<int32_t>(b));
+      // Every sign of dividend and divisor, so that each case of the signed
+      // division gives back both signs.
+      for (uint32_t dividend : {a, 0u - a}) {
+        for (uint32_t divisor : {b, 0u - b}) {
+          expect_signed(static_cast<int32_t>(dividend), static_cast<int32_t>(divisor));
+        }
+      }
     }
   }
 }

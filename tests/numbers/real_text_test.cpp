@@ -116,6 +116,7 @@ TEST_F(RealText, ReadsEveryForm) {
       {"2E 3;", 2000, ""},   {"1.5E\x1A", 1.5, ""},   {"\x1A", 0, ""},
       {"-\x1A", 0, ""},      {"1E400;", inf, ""},     {"1E-400;", 0, ""},
       {"-1E400;", -inf, ""}, {"7.1.2", 7.1, "2"},     {"12\r\n", 12, "\n"},
+      {"1E--2;", 100, ""},  // each '-' after the E flips the sign
   };
   for (const Case& c : cases) {
     feed(c.input);

@@ -153,9 +153,24 @@ TEST_F(Reals, ReservingToTheLimitRaisesError2) {
   EXPECT_EQ(dseg.errnum, 2);
   intr17(0);
   heapptr = dseg.heaphi - 8;
-  const rt_realref r = intr46(2);  // untrapped: the reference all the same
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(r.block), dseg.heaphi - 8);
-  EXPECT_EQ(heapptr, dseg.heaphi + 8);
+  const rt_realref r = intr46(2);  // untrapped: no block, nothing reserved
+  EXPECT_EQ(r.block, nullptr);
+  EXPECT_EQ(r.tag, 0x3FF00000);
+  EXPECT_EQ(heapptr, dseg.heaphi - 8);
   EXPECT_EQ(intr22(), 2);
+  rt::heap_reset();
+}
+
+TEST_F(Reals, CountsWhoseSizeLeavesTheHeapRaiseError2) {
+  // 8 x n computed in 32 bits would wrap to -8, 0 and 2 GiB (below heaplo).
+  intr17(0);
+  for (const int32_t n : {0x7FFFFFFF, 0x20000000, 0x10000000, -1, 8 * 1024 * 1024}) {
+    SCOPED_TRACE(n);
+    rt::heap_reset();
+    uint8_t* top = heapptr;
+    EXPECT_EQ(intr46(n).block, nullptr);
+    EXPECT_EQ(intr22(), 2);
+    EXPECT_EQ(heapptr, top);
+  }
   rt::heap_reset();
 }

@@ -2,50 +2,21 @@
 // no process behind in its session (the harness starts it in a session of
 // its own, which its children keep even when orphaned) and gives the
 // terminal and the start-up mode back.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "platform/vscreen_format.h"
+#include "sessions.h"
 
 using rt_test::pty_app;
 using rt_test::temp_folder;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Processes, zombies included, whose session is sid.
-int processes_in_session(pid_t sid) {
-  int count = 0;
-  DIR* proc = opendir("/proc");
-  if (!proc) return -1;
-  while (dirent* entry = readdir(proc)) {
-    if (std::atoi(entry->d_name) <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // "pid (command) state ppid pgrp session ...": the command may hold ')'.
-    const auto close = line.rfind(')');
-    char state = 0;
-    int parent = 0, group = 0, session = 0;
-    if (close != std::string::npos &&
-        std::sscanf(line.c_str() + close + 1, " %c %d %d %d", &state, &parent, &group, &session) ==
-            4 &&
-        session == sid)
-      ++count;
-  }
-  closedir(proc);
-  return count;
-}
-
-}  // namespace
+using reliability_test::processes_in_session;
 
 TEST(DemoRuns, TenInARow) {
   constexpr int runs = 10;

@@ -2,16 +2,25 @@
 // the terminal settings and the start-up mode of the screen (a virtual
 // screen here): the ends through the exit point, Ctrl-C, the fatal
 // signals, a frame heap overrun into its guard. A child that dies leaves
-// both to its parent.
+// both to its parent. No way out loses buffered output, leaves a child
+// running or turns a signal ignored at start into a fatal one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "platform/vscreen_format.h"
+#include "sessions.h"
 
 using rt_test::pty_app;
 using rt_test::temp_folder;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,12 +44,41 @@ bool startup_mode(const screen_state& s) {
 
 bool mode_set(const screen_state& s) { return s.xres == 640 && s.yres == 480 && s.bits == 8; }
 
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The bytes the "buffers" way writes: count letters from first on.
+std::string letters(char first, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += static_cast<char>(first + i % 26);
+  return s;
+}
+
+// Ignores a signal in the test while it starts an application, which
+// inherits the ignored signal as it would from nohup or a shell.
+class ignoring {
+ public:
+  explicit ignoring(int sig) : sig_(sig) { previous_ = signal(sig, SIG_IGN); }
+  ~ignoring() { signal(sig_, previous_); }
+  ignoring(const ignoring&) = delete;
+  ignoring& operator=(const ignoring&) = delete;
+
+ private:
+  int sig_;
+  sighandler_t previous_;
+};
+
 class WaysOut : public ::testing::Test {
  protected:
-  std::unique_ptr<pty_app> start(const char* way) {
+  std::unique_ptr<pty_app> start(const char* way, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{way};
+    args.insert(args.end(), more.begin(), more.end());
     auto app = std::make_unique<pty_app>(
-        rt_test::app_path("reliability_ways_out"), std::vector<std::string>{way},
-        std::vector<std::string>{"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16"});
+        rt_test::app_path("reliability_ways_out"), args,
+        std::vector<std::string>{"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16",
+                                 "RT_PRINTER=" + printer_});
     EXPECT_TRUE(app->wait_for("ready;")) << app->output();
     EXPECT_TRUE(mode_set(screen(vscreen_)));
     EXPECT_FALSE(rt_test::same_terminal(app->terminal(), app->initial_terminal()));
@@ -56,6 +94,7 @@ class WaysOut : public ::testing::Test {
 
   temp_folder folder_;
   std::string vscreen_ = folder_.path("screen.vscreen");
+  std::string printer_ = folder_.path("printer");
 };
 
 }  // namespace
@@ -115,4 +154,138 @@ TEST_F(WaysOut, AChildThatDiesLeavesScreenAndTerminalToItsParent) {
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
   expect_restored(*app);
+}
+
+// Each way out, the ends through the exit point and the fatal signals,
+// writes out what device 5 and buffered device 3 still hold.
+TEST_F(WaysOut, NoWayOutLosesBufferedOutput) {
+  const struct {
+    const char* name;
+    const char* typed;  // after written; or nothing, and the signal
+    int sig;
+  } cases[] = {
+      {"return", "qk", 0},      {"Ctrl-C", "\x03k", 0}, {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP},   {"SIGINT", "", SIGINT}, {"SIGQUIT", "", SIGQUIT},
+      {"SIGSEGV", "", SIGSEGV},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_.path("device3");
+    std::remove(file.c_str());
+    std::remove(printer_.c_str());
+    std::ofstream{printer_};
+    auto app = start("buffers", {file});
+    ASSERT_TRUE(app->wait_for("written;")) << app->output();
+    if (c.sig) kill(app->pid(), c.sig);
+    app->send(c.typed);
+    const auto end = app->wait_exit();
+    EXPECT_EQ(end.signal, c.sig);
+    EXPECT_EQ(contents(printer_), letters('a', 300));
+    EXPECT_EQ(contents(file), letters('A', 1500));
+    expect_restored(*app);
+  }
+}
+
+// Under nohup or in a background job a signal ignored at start stays
+// ignored: the run goes on and ends in its own way (Ctrl-C, status 3).
+TEST_F(WaysOut, SignalsIgnoredAtStartStayIgnored) {
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    std::unique_ptr<pty_app> app;
+    {
+      ignoring ignored(sig);
+      app = start("keys");
+    }
+    kill(app->pid(), sig);
+    app->send("\x03k");
+    const auto end = app->wait_exit();
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.status, 3);
+    expect_restored(*app);
+  }
+}
+
+// Children of intr105 end with the process that owns the screen, however
+// it ends: none is left drawing over the screen it gave back. The run is
+// in the foreground of a shell that outlives it, as from an interactive
+// shell (a session leader's end would hang up its children anyway).
+TEST_F(WaysOut, ChildrenEndWithTheirParent) {
+  using reliability_test::processes_in_session;
+  using reliability_test::zombies;
+  const struct {
+    const char* name;
+    int sig;            // sent to the parent, or 0
+    const char* typed;  // typed instead
+  } cases[] = {
+      {"SIGKILL", SIGKILL, ""},
+      {"SIGTERM", SIGTERM, ""},
+      {"Ctrl-C", 0, "\x03k"},
+  };
+  const char* emulator_words = std::getenv("RT_TEST_EMULATOR");
+  const std::string emulator = emulator_words ? emulator_words : "";
+  const std::string command = emulator + " " + rt_test::app_path("reliability_ways_out") +
+                              " sorters; echo shell-left; exec cat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(vscreen_.c_str());  // a run killed with SIGKILL leaves its mode
+    unsetenv("RT_TEST_EMULATOR");   // the shell runs natively
+    pty_app shell("/bin/sh", {"-c", command},
+                  {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16"});
+    if (emulator_words) setenv("RT_TEST_EMULATOR", emulator.c_str(), 1);
+    ASSERT_TRUE(shell.wait_for(" sorting;")) << shell.output();
+    const std::string& out = shell.output();
+    const pid_t parent = std::atoi(out.c_str() + out.find("parent ") + 7);
+    auto until = [&](auto done) {
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+      return done();
+    };
+    const pid_t session = shell.pid();
+    auto left = [&] { return processes_in_session(session, zombies::left_out); };
+    EXPECT_TRUE(until([&] { return left() == 5; })) << left();  // shell, parent, 3 children
+    if (c.sig) kill(parent, c.sig);
+    shell.send(c.typed);
+    ASSERT_TRUE(shell.wait_for("shell-left")) << shell.output();
+    EXPECT_TRUE(until([&] { return left() == 1; })) << left() - 1 << " left";
+    if (c.sig != SIGKILL) {
+      EXPECT_TRUE(startup_mode(screen(vscreen_)));
+    }
+  }
+}
+
+// A virtual screen cut short under the run: drawing dies of SIGBUS, and a
+// screen restorer that faults on the cut file does not keep the terminal
+// raw. The file is never grown or written back.
+TEST_F(WaysOut, ScreenCutShortUnderTheRunStillGivesTheTerminalBack) {
+  const struct {
+    const char* what;
+    const char* way;
+    off_t cut_to;
+    int sig;            // sent after the cut, or 0
+    const char* typed;  // typed instead
+    int dies_of;
+  } cases[] = {
+      {"drawing, file cut to 0", "draws", 0, 0, "d", SIGBUS},
+      {"drawing, pixels cut off", "draws", vscreen::header_bytes, 0, "d", SIGBUS},
+      {"SIGTERM after a mode set, file cut to 0", "draws", 0, SIGTERM, "", SIGTERM},
+      {"SIGTERM in the start-up mode, file cut to 0", "text", 0, SIGTERM, "", SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(vscreen_.c_str());
+    pty_app app(rt_test::app_path("reliability_ways_out"), {c.way},
+                {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16"});
+    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+    ASSERT_EQ(truncate(vscreen_.c_str(), c.cut_to), 0);
+    if (c.sig) kill(app.pid(), c.sig);
+    app.send(c.typed);
+    const auto end = app.wait_exit();
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, c.dies_of);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+    struct stat st {};
+    ASSERT_EQ(stat(vscreen_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.cut_to);
+  }
 }

@@ -63,14 +63,7 @@ class Sound : public testing::Test {
     char pattern[] = "/tmp/rt_sound_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    std::string script = fake_player;
-    for (std::size_t at; (at = script.find("$DIR")) != std::string::npos;)
-      script.replace(at, 4, dir_);
-    for (const char* name : {"aplay", "omxplayer"}) {
-      const std::string path = dir_ + "/" + name;
-      std::ofstream(path) << script;
-      chmod(path.c_str(), 0755);
-    }
+    install_players(dir_, {"aplay", "omxplayer"});
     old_path_ = std::getenv("PATH");
     setenv("PATH", (dir_ + ":" + old_path_).c_str(), 1);
     signal(SIGCHLD, rt::reapzombies);
@@ -86,6 +79,42 @@ class Sound : public testing::Test {
     fs::current_path(old_cwd_);
     setenv("PATH", old_path_.c_str(), 1);
     fs::remove_all(dir_);
+  }
+
+  // Fake players of those names in the folder. A name ending in '!' is
+  // made without the execute bit, one ending in '/' is made a folder.
+  void install_players(const std::string& folder, const std::vector<std::string>& names) {
+    std::string script = fake_player;
+    for (std::size_t at; (at = script.find("$DIR")) != std::string::npos;)
+      script.replace(at, 4, dir_);
+    for (const std::string& name : names) {
+      const char mark = name.back();
+      const std::string path =
+          folder + "/" + (mark == '!' || mark == '/' ? name.substr(0, name.size() - 1) : name);
+      if (mark == '/') {
+        fs::create_directory(path);
+        continue;
+      }
+      std::ofstream(path) << script;
+      chmod(path.c_str(), mark == '!' ? 0644 : 0755);
+    }
+  }
+
+  // A folder holding only the few programs a fake player needs, so that a
+  // PATH made of it and fake players finds no real player of this machine.
+  std::string tools_folder() {
+    const std::string tools = dir_ + "/tools";
+    fs::create_directory(tools);
+    for (const char* tool : {"readlink", "mv", "sleep"}) {
+      std::stringstream folders(old_path_);
+      for (std::string folder; std::getline(folders, folder, ':');) {
+        if (access((folder + "/" + tool).c_str(), X_OK) == 0) {
+          fs::create_symlink(folder + "/" + tool, tools + "/" + tool);
+          break;
+        }
+      }
+    }
+    return tools;
   }
 
   void release() { std::ofstream(dir_ + "/release"); }
@@ -159,6 +188,40 @@ TEST_F(Sound, PlayerChosenByWavAnywhereInTheNameInAnyCase) {
     const call got = play(c.bytes);
     EXPECT_EQ(got.player, c.player);
     EXPECT_EQ(got.args, (std::vector<std::string>{"--", c.name}));
+    EXPECT_EQ(got.out, "/dev/null");
+    EXPECT_EQ(got.err, "/dev/null");
+  }
+}
+
+TEST_F(Sound, OtherFilesGoToTheFirstInstalledPlayer) {
+  release();
+  struct choice {
+    std::vector<std::string> installed;  // in the second of three PATH folders
+    const char* name;
+    const char* player;
+    std::vector<std::string> args;
+  };
+  const choice cases[] = {
+      {{"omxplayer", "cvlc", "mpg123", "ffplay"}, "a.mp3", "omxplayer", {"--", "a.mp3"}},
+      {{"ffplay", "mpg123", "cvlc"}, "a.ogg", "cvlc", {"--play-and-exit", "--", "a.ogg"}},
+      {{"ffplay", "mpg123"}, "a.mp3", "mpg123", {"--", "a.mp3"}},
+      {{"ffplay"}, "-a.flac", "ffplay", {"-nodisp", "-autoexit", "--", "-a.flac"}},
+      {{"omxplayer!", "cvlc/", "mpg123"}, "a.mp3", "mpg123", {"--", "a.mp3"}},  // not players
+      {{"aplay", "ffplay"}, "a.wav", "aplay", {"--", "a.wav"}},
+  };
+  const std::string tools = tools_folder();
+  const std::string nothing = dir_ + "/nothing";
+  fs::create_directory(nothing);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    const std::string folder = dir_ + "/players" + std::to_string(n++);
+    fs::create_directory(folder);
+    install_players(folder, c.installed);
+    setenv("PATH", (nothing + ":" + folder + ":" + tools).c_str(), 1);
+    const call got = play(hb(c.name));
+    EXPECT_EQ(got.player, c.player);
+    EXPECT_EQ(got.args, c.args);
     EXPECT_EQ(got.out, "/dev/null");
     EXPECT_EQ(got.err, "/dev/null");
   }

@@ -11,6 +11,9 @@ namespace {
 using namespace std::chrono_literals;
 using tools_test::x_server;
 
+// Every wait is for a state; this only bounds a wait that never ends.
+constexpr std::chrono::milliseconds patience = 120s;
+
 class WindowOutput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,14 +31,17 @@ class WindowOutput : public ::testing::Test {
     // the end, so sanitizer builds check a windowed run for leaks no more.
     viewer_ = tools_test::run_viewer(options, "tools_scene",
                                      {"DISPLAY=" + x_.display(), "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_TRUE(viewer_->wait_for("ready"));
-    ASSERT_TRUE(tools_test::eventually([&] {
-      window_ = x_.run("xdotool search --onlyvisible --name 'vscreen: .*tools_scene'");
-      return !window_.empty();
-    }));
+    ASSERT_TRUE(viewer_->wait_for("ready", patience));
+    ASSERT_TRUE(tools_test::eventually(
+        [&] {
+          window_ = x_.run("xdotool search --onlyvisible --name 'vscreen: .*tools_scene'");
+          return !window_.empty();
+        },
+        patience));
     window_ = window_.substr(0, window_.find('\n'));
     // The window is resized to the program's 320 x 200 once its mode is set.
-    ASSERT_TRUE(tools_test::eventually([&] { return geometry() == "640x400"; })) << geometry();
+    ASSERT_TRUE(tools_test::eventually([&] { return geometry() == "640x400"; }, patience))
+        << geometry();
     x_.run("xdotool windowfocus --sync " + window_ + " mousemove --window " + window_ + " 20 20");
   }
 
@@ -77,14 +83,33 @@ class WindowOutput : public ::testing::Test {
 TEST_F(WindowOutput, ShowsTheScreenEnlargedAndEscEndsTheProgram) {
   rt_test::temp_folder folder;
   start({"--png", folder.path("screen.png")});
+  // The whole scene, each of its pixels twice enlarged: on a busy machine
+  // the window may show a partly drawn screen for a while.
+  const auto scene = [](int x, int y) -> uint32_t {
+    static constexpr uint32_t quarters[2][2] = {{0x0000A8, 0xA80000}, {0x00A800, 0xFCFC54}};
+    return quarters[y / 200][x / 320];
+  };
   viewer::picture shot;
-  const bool drawn = tools_test::eventually([&] {
-    shot = screenshot();
-    return !shot.empty() && shot.at(639, 399) == 0xFCFC54;
-  });
-  ASSERT_TRUE(drawn) << "the window never showed the scene";
-  keys("Escape");
-  const rt_test::ending end = viewer_->wait_exit();
+  const bool drawn = tools_test::eventually(
+      [&] {
+        shot = screenshot();
+        if (shot.empty()) return false;
+        for (int y = 0; y < 400; ++y)
+          for (int x = 0; x < 640; ++x)
+            if (shot.at(x, y) != scene(x, y)) return false;
+        return true;
+      },
+      patience);
+  ASSERT_TRUE(drawn) << "the window never showed the whole scene";
+  // Esc is typed until the program has it: a key typed before the window
+  // has the focus goes elsewhere.
+  ASSERT_TRUE(tools_test::eventually(
+      [&] {
+        keys("Escape");
+        return viewer_->wait_for("<key:27>", 2s);
+      },
+      patience));
+  const rt_test::ending end = viewer_->wait_exit(patience);
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 5);
 

@@ -16,16 +16,6 @@ bool same_mode(const vscreen::geometry& a, const vscreen::geometry& b) {
   return a.xres == b.xres && a.yres == b.yres && a.bits_per_pixel == b.bits_per_pixel;
 }
 
-// Whether a geometry read from the file describes a page inside the room
-// that the file keeps for pixels (a program may be changing it).
-bool sound(const vscreen::geometry& g, uint64_t room) {
-  const uint64_t bytes = g.bits_per_pixel / 8;
-  return g.xres > 0 && g.yres > 0 && bytes > 0 && g.line_length >= g.xres * bytes &&
-         uint64_t{g.xoffset} + g.xres <= g.xres_virtual &&
-         uint64_t{g.yoffset} + g.yres <= g.yres_virtual &&
-         uint64_t{g.line_length} * g.yres_virtual <= room;
-}
-
 void copy(const vscreen::picture& page, picture& out) {
   out.width = static_cast<int>(page.width);
   out.height = static_cast<int>(page.height);
@@ -65,9 +55,11 @@ class screen_file : public screen_source {
   bool visible(picture& out) override {
     if (!reader_.is_open()) return false;
     shared_lock lock(lock_fd_);
-    const vscreen::header& h = reader_.head();
-    if (!sound(h.live, h.pixel_capacity)) return false;
-    copy(reader_.visible(), out);
+    // Empty when the header no longer fits the file (a program may be
+    // changing it).
+    const vscreen::picture page = reader_.visible();
+    if (page.width == 0) return false;
+    copy(page, out);
     return true;
   }
 
@@ -79,12 +71,10 @@ class screen_file : public screen_source {
     // The kept copy lies past the live pixels, where the file has grown
     // since it was mapped: map it anew.
     shared_lock lock(lock_fd_);
-    if (!reader_.open(path_.c_str()) || !reader_.head().kept_valid) return false;
-    const vscreen::geometry& kept = reader_.head().kept;
-    if (kept.xres == 0 || kept.yres == 0 ||
-        kept.line_length < kept.xres * (kept.bits_per_pixel / 8))
-      return false;
-    copy(reader_.kept(), out);
+    if (!reader_.open(path_.c_str())) return false;
+    const vscreen::picture page = reader_.kept();
+    if (page.width == 0) return false;
+    copy(page, out);
     return true;
   }
 

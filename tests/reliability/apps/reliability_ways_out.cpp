@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,11 @@ int32_t deeper(int32_t n) {
 }  // namespace
 
 extern "C" int32_t progrm() {
+  if (is("text")) {
+    // Stays in the start-up mode and reads keys until a signal ends it.
+    say("ready;");
+    for (;;) intr7(1);
+  }
   intr45(0x101);  // 640 x 480, 8 bits: the start-up mode is something else
   say("ready;");
   if (is("return")) return 5;
@@ -37,11 +43,44 @@ extern "C" int32_t progrm() {
     // Reads keys until Ctrl-C ends the run, or until a signal does.
     for (;;) intr7(1);
   }
+  if (is("draws")) {
+    // Draws a pixel after every key (the test may cut the screen short).
+    for (;;) {
+      intr7(1);
+      intr41(1, 1, 3);
+    }
+  }
   if (is("overrun")) {
     intr7(1);  // the test sees the mode and the raw terminal meanwhile
     intr3(intr18() - 4096);
     deeper(1);
     say("not reached");
+  }
+  if (is("buffers")) {
+    // 300 bytes for the block printer (one block out, 44 held) and 1500
+    // through buffered device 3 into the file argv[2] (one block out, 476
+    // held), never closed; q ends the run normally.
+    for (int32_t i = 0; i < 300; ++i) intr8(5, 'a' + i % 26);
+    intr24(intr29(dseg.argv[2], 1), 'O');
+    intr14(3);
+    for (int32_t i = 0; i < 1500; ++i) intr8(3, 'A' + i % 26);
+    say("written;");
+    while (intr7(1) != 'q') {
+    }
+    return 0;
+  }
+  if (is("sorters")) {
+    // Like the demo: children that draw for ever while the parent reads
+    // keys; they end only with the parent.
+    const int32_t me = intr105(3);
+    if (me > 0) {
+      for (int32_t x = 0;; x = (x + 1) % 100) {
+        intr41(100 * me + x, 10, me);
+        usleep(1000);
+      }
+    }
+    say("parent " + std::to_string(getpid()) + " sorting;");
+    for (;;) intr7(1);
   }
   if (is("child")) {
     // A child that dies of a signal leaves the screen and the terminal to
