@@ -236,6 +236,10 @@ int screen_for(int device, fb_var_screeninfo& request) {
   }
   owner = getpid();
   console_to_graphics();
+  // An owner that leaves without the shutdown (a child that set the first
+  // mode, an exit from elsewhere) still gives the device back.
+  static bool registered = false;
+  if (!registered) registered = std::atexit(end) == 0;
   if (!start_thread()) {
     give_back_device();
     let_go_of_device();

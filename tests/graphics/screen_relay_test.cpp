@@ -145,6 +145,53 @@ TEST_F(ScreenRelay, FatalSignalGivesTheDeviceBack) {
   EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
 }
 
+// A child's mode set goes to the same in-memory screen, and the parent's
+// relay shows it; the parent's join does not wait for the relay.
+TEST_F(ScreenRelay, ChildsModeIsShownByTheParentsRelay) {
+  pty_app app(rt_test::app_path("graphics_child_mode"), {}, environment());
+  ASSERT_TRUE(app.wait_for("joined")) << app.output();
+  const uint32_t x0 = (device_w - 640) / 2, y0 = (device_h - 480) / 2;
+  std::string wrong = "not read";
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       !wrong.empty() && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(20ms)) {
+    const std::vector<uint8_t> d = device_pixels();
+    wrong.clear();
+    for (uint32_t x : {0u, 1u, 320u, 639u})
+      if (pixel(d, x0 + x, y0 + 10) != 0xFC0000) wrong += "line at " + std::to_string(x) + "\n";
+    if (pixel(d, x0, y0 + 11) != 0) wrong += "below the line\n";
+    if (pixel(d, x0 - 1, y0 + 10) != 0) wrong += "left of the picture\n";
+  }
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
+  app.send("x");
+  const rt_test::ending end = app.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(device_pixels() == before_);
+}
+
+// The first mode came from a child: its relay ends, and gives the device
+// back, when the child ends, although a child skips the shutdown.
+TEST_F(ScreenRelay, ChildThatSetTheFirstModeGivesTheDeviceBackAtItsEnd) {
+  std::vector<std::string> env = environment();
+  env.push_back("CHILD_FIRST=1");
+  pty_app app(rt_test::app_path("graphics_child_mode"), {}, env);
+  ASSERT_TRUE(app.wait_for("drawn")) << app.output();
+  const uint32_t x0 = (device_w - 640) / 2, y0 = (device_h - 480) / 2;
+  bool shown = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       !shown && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms))
+    shown = pixel(device_pixels(), x0 + 320, y0 + 10) == 0xFC0000;
+  EXPECT_TRUE(shown);
+  app.send("x");
+  ASSERT_TRUE(app.wait_for("joined")) << app.output();
+  const rt_test::ending end = app.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(device_pixels() == before_);
+}
+
 TEST_F(ScreenRelay, WithTheFallbackOffTheRefusalIsReportedAndNothingIsDrawn) {
   pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment("0"));
   ASSERT_TRUE(app.wait_for("drawn")) << app.output();
