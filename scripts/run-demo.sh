@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the Multiprocessing Demo: on the real screen from a Linux text
-# console whose framebuffer is writable, elsewhere on a virtual screen,
+# console whose framebuffer is writable (a KMS framebuffer, which refuses the
+# demo's 8-bit mode, gets it relayed by the run-time), elsewhere on a virtual screen,
 # shown by the viewer when it was built, whose last picture is written out
 # as a PNG.
 # Usage: run-demo.sh BUILD_DIR

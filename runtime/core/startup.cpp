@@ -12,6 +12,7 @@
 #include "devices/devices.h"
 #include "graphics/graphics.h"
 #include "numbers/numbers.h"
+#include "platform/keyboard_device.h"
 #include "platform/paths.h"
 #include "runtime.h"
 
@@ -79,7 +80,7 @@ int run(int argc, char** argv, int32_t (*body)()) {
   dseg.argc = argc;
   dseg.argv = argv;
   signal(SIGCHLD, reapzombies);
-  dseg.kdfd = open(keyboard_event_path(), O_RDONLY);
+  dseg.kdfd = open_keyboards();
   dseg.printfd = open(printer_path(), O_WRONLY);
   openo5();
 

@@ -15,6 +15,7 @@
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
+#include "platform/screen_relay.h"
 #include "runtime.h"
 
 namespace rt {
@@ -94,6 +95,7 @@ void setfbp() {
 }
 
 void nopage2() {
+  relay::end();
   const int fd = fb::open(framebuffer_path());
   fb_var_screeninfo var{};
   if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0) {
@@ -124,16 +126,26 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   intr88(0);
   dseg.mouseptron = 0;
 
-  const int fd = reopen_framebuffer();
-  dseg.fbfd = dseg.palfbfd = fd;
+  // A mode the device refuses goes to the in-memory screen that the relay
+  // shows on the device; the mode set then works on that screen.
+  int fd = reopen_framebuffer();
   fb_var_screeninfo var{};
   fb::ioctl(fd, FBIOGET_VSCREENINFO, &var);
   var.xres = var.xres_virtual = static_cast<uint32_t>(width);
   var.yres = static_cast<uint32_t>(height);
   var.yres_virtual = 2u * static_cast<uint32_t>(height);
   var.bits_per_pixel = device_bits(code);
-  const bool accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
+  fb_var_screeninfo request = var;
+  bool accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
+  if (accepted) {
+    relay::hold();
+  } else if (const int screen = relay::screen_for(fd, request); screen >= 0) {
+    fd = screen;
+    var = request;
+    accepted = true;
+  }
   if (!accepted) message("Error setting variable information.");
+  dseg.fbfd = dseg.palfbfd = fd;
   std::memcpy(vinfo, &var, sizeof vinfo);  // what the device accepted
 
   dseg.xres = dseg.xvres = width;
@@ -153,7 +165,10 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   // A device that accepted a mode without room for both pages still gets
   // drawn on: what it offers is mapped, the rest of the drawable area is
   // not shown.
-  const uint64_t bytes = static_cast<uint64_t>(var.xres) * var.yres * 2 * bytes_per_pixel(code);
+  // A refused mode is not drawn into the device's memory, whose pixels are
+  // of another format.
+  const uint64_t bytes =
+      accepted ? static_cast<uint64_t>(var.xres) * var.yres * 2 * bytes_per_pixel(code) : 0;
   if (!map_screen(fd, bytes, accepted && fixed ? fix.smem_len : 0)) message("Failed to mmap.");
   dseg.bytesPerLine = static_cast<int32_t>(fix.line_length);
 

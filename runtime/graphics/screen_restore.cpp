@@ -7,6 +7,7 @@
 #include "core/fatal_signals.h"
 #include "graphics/graphics.h"
 #include "platform/framebuffer.h"
+#include "platform/screen_relay.h"
 #include "runtime.h"
 
 namespace rt {
@@ -15,6 +16,7 @@ namespace {
 fb_var_screeninfo startup{};  // as the start-up probe found it
 
 void restore_startup_screen() {
+  relay::end_in_signal();
   fb_var_screeninfo var = startup;
   if (!mode_changed() && fb::ioctl(dseg.fbfd, FBIOGET_VSCREENINFO, &var) != 0) return;
   var.yres_virtual = var.yres;

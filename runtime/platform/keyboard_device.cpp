@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/paths.h"
@@ -29,17 +31,82 @@ bool state_file_flags(uint8_t& byte) {
   return read;
 }
 
+constexpr uint8_t letter_keys[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+bool has_bit(const uint8_t* bits, unsigned n) { return (bits[n / 8] >> (n % 8)) & 1; }
+
+// A keyboard reports key events for every letter (from its capability
+// bits); power buttons, lid switches, CEC inputs and mice do not.
+bool reports_letter_keys(int fd) {
+  if (is_regular_file(fd)) return true;
+  uint8_t types[EV_MAX / 8 + 1] = {};
+  uint8_t keys[KEY_MAX / 8 + 1] = {};
+  if (ioctl(fd, EVIOCGBIT(0, sizeof types), types) < 0 || !has_bit(types, EV_KEY) ||
+      ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys) < 0) {
+    return false;
+  }
+  for (uint8_t code : letter_keys)
+    if (!has_bit(keys, code)) return false;
+  return true;
+}
+
+// The keyboards after the first, whose held keys join the first one's.
+constexpr int most_keyboards = 8;
+int32_t first_keyboard = -1;
+int32_t more_keyboards[most_keyboards];
+int more_count = 0;
+
+bool read_bitmap(int32_t fd, uint8_t (&bitmap)[16]) {
+  return ioctl(fd, EVIOCGKEY(sizeof bitmap), bitmap) >= 0 ||
+         (is_regular_file(fd) && pread(fd, bitmap, sizeof bitmap, 0) == sizeof bitmap);
+}
+
+int event_path(char (&path)[256], int n) {
+  return std::snprintf(path, sizeof path, "%s/event%d", input_folder(), n);
+}
+
 }  // namespace
 
 static_assert(EVIOCGKEY(16) == 0x80104518u);
 static_assert(KDGKBLED == 19300);
 
+int32_t open_keyboards() {
+  const char* named = std::getenv("RT_KEYBOARD");
+  if (named && *named) return open(named, O_RDONLY);
+  for (int i = 0; i < more_count; ++i) close(more_keyboards[i]);
+  first_keyboard = -1;
+  more_count = 0;
+  constexpr int most_devices = 64;  // event numbers may leave gaps
+  char path[256];
+  for (int n = 0; n < most_devices; ++n) {
+    event_path(path, n);
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) continue;
+    if (!reports_letter_keys(fd) || (first_keyboard >= 0 && more_count == most_keyboards)) {
+      close(fd);
+    } else if (first_keyboard < 0) {
+      first_keyboard = fd;
+    } else {
+      more_keyboards[more_count++] = fd;
+    }
+  }
+  if (first_keyboard >= 0) return first_keyboard;
+  event_path(path, 0);
+  return open(path, O_RDONLY);
+}
+
 bool system_held_keys(int32_t fd, uint8_t (&keys)[16]) {
-  uint8_t bitmap[16] = {};
-  if (ioctl(fd, EVIOCGKEY(sizeof bitmap), bitmap) < 0 &&
-      !(is_regular_file(fd) && pread(fd, bitmap, sizeof bitmap, 0) == sizeof bitmap))
-    return false;
-  std::memcpy(keys, bitmap, sizeof bitmap);
+  uint8_t merged[16] = {};
+  bool read = read_bitmap(fd, merged);
+  for (int i = 0; fd >= 0 && fd == first_keyboard && i < more_count; ++i) {
+    uint8_t bitmap[16] = {};
+    if (!read_bitmap(more_keyboards[i], bitmap)) continue;
+    read = true;
+    for (int b = 0; b < 16; ++b) merged[b] |= bitmap[b];
+  }
+  if (!read) return false;
+  std::memcpy(keys, merged, sizeof merged);
   return true;
 }
 

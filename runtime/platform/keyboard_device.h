@@ -5,16 +5,25 @@
 // A regular file may stand in for the event device (RT_KEYBOARD), as the
 // virtual screen viewer keeps one: bytes 0 to 15 hold the bitmap of held
 // keys, byte 16 the keyboard flags. The system readers fall back to it
-// when the terminal or the descriptor does not answer the requests.
+// when the terminal or the descriptor does not answer the requests. In the
+// input folder such a file counts as a keyboard.
 #pragma once
 
 #include <cstdint>
 
 namespace rt {
 
+// Opens the keyboards of the held-key state at start-up: the device
+// RT_KEYBOARD names when it is set; otherwise every event device of the
+// input folder (event0, event1, ...) that reports the letter keys, and
+// event0 when none does. Gives the first descriptor (-1 when none opens);
+// the held keys of the others are merged into every read of it.
+int32_t open_keyboards();
+
 // Copies the bitmap of held keys (codes 0 to 127, code k in bit k mod 8 of
 // byte k div 8) of the event device fd, or of the state file fd, into
-// keys; false, and keys left alone, when neither answers.
+// keys, merged with those of the other keyboards when fd is the one
+// open_keyboards gave; false, and keys left alone, when none answers.
 extern bool (*read_held_keys)(int32_t fd, uint8_t (&keys)[16]);
 
 // Reads the keyboard flags of the terminal on standard input (bit 0 Scroll

@@ -31,6 +31,7 @@ using vscreen::header;
 struct open_screen {
   int fd = -1;
   header* head = nullptr;
+  bool fixed = false;  // keeps its start-up mode, as a KMS driver does
 };
 open_screen screens[16];
 
@@ -129,6 +130,12 @@ void describe(const geometry& g, fb_fix_screeninfo& fix) {
   fix.line_length = g.line_length;
 }
 
+// A driver with one fixed mode takes only a request for exactly that mode.
+bool fixed_mode_takes(const geometry& live, const fb_var_screeninfo& var) {
+  return var.xres == live.xres && var.yres == live.yres && var.xres_virtual == live.xres_virtual &&
+         var.yres_virtual == live.yres_virtual && var.bits_per_pixel == live.bits_per_pixel;
+}
+
 // The geometry a driver makes of a request, or false when it refuses it:
 // the drawing memory must fit the file's room for pixels.
 bool accept(const fb_var_screeninfo& var, uint64_t room, geometry& g) {
@@ -192,6 +199,7 @@ int put_var(open_screen& s, fb_var_screeninfo& var) {
   file_lock lock(s.fd);
   if (!intact(s)) return fail(EIO);
   geometry next{};
+  if (s.fixed && !fixed_mode_takes(s.head->live, var)) return fail(EINVAL);
   if (!accept(var, s.head->pixel_capacity, next)) return fail(EINVAL);
   if ((var.activate & FB_ACTIVATE_MASK) != FB_ACTIVATE_TEST) {
     header& h = *s.head;
@@ -223,6 +231,7 @@ int put_cmap(open_screen& s, const fb_cmap& cmap) {
 
 int pan(open_screen& s, const fb_var_screeninfo& var) {
   geometry& g = s.head->live;
+  if (s.fixed && (var.xoffset != 0 || var.yoffset != 0)) return fail(EINVAL);
   if (static_cast<uint64_t>(var.xoffset) + g.xres > g.xres_virtual ||
       static_cast<uint64_t>(var.yoffset) + g.yres > g.yres_virtual) {
     return fail(EINVAL);
@@ -254,14 +263,17 @@ bool names_virtual_screen(const char* path) {
   return n > k && std::strcmp(path + n - k, suffix) == 0;
 }
 
-// A new or empty file becomes a screen in the start-up mode; any other file
-// is a screen only when its header is sound and the file holds all it
-// describes. Nothing else is ever written over.
-int open(const char* path) {
+namespace {
+
+// Takes fd into the table. A new or empty file becomes a screen in the
+// start-up mode; any other file is a screen only when its header is sound
+// and the file holds all it describes. Nothing else is ever written over.
+int adopt(int fd, bool fixed) {
   open_screen* slot = free_slot();
-  if (!slot) return fail(EMFILE);
-  const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  if (!slot) {
+    ::close(fd);
+    return fail(EMFILE);
+  }
   header* head = nullptr;
   int error = EINVAL;
   {
@@ -279,8 +291,24 @@ int open(const char* path) {
     ::close(fd);
     return fail(error);
   }
-  *slot = open_screen{fd, head};
+  *slot = open_screen{fd, head, fixed};
   return fd;
+}
+
+}  // namespace
+
+int open(const char* path) {
+  if (!free_slot()) return fail(EMFILE);
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const char* fixed = std::getenv("RT_VSCREEN_FIXED");
+  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0);
+}
+
+int open_memory() {
+  if (!free_slot()) return fail(EMFILE);
+  const int fd = memfd_create("rt-screen", MFD_CLOEXEC);
+  return fd < 0 ? -1 : adopt(fd, false);
 }
 
 bool is_virtual(int fd) { return find(fd) != nullptr; }

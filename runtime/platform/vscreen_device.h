@@ -10,7 +10,11 @@ bool names_virtual_screen(const char* path);  // the path ends in ".vscreen"
 
 // Opens (creating it in the start-up mode if missing) the virtual screen;
 // the descriptor answers the requests below. -1 on failure.
+// RT_VSCREEN_FIXED=1 makes it keep its start-up mode and refuse every
+// other mode and pan, as the KMS drivers of current kernels do.
 int open(const char* path);
+// A virtual screen in anonymous shared memory, inherited by forked children.
+int open_memory();
 bool is_virtual(int fd);
 int ioctl(int fd, unsigned long request, void* arg);
 void* map(int fd, size_t length, void* at);

@@ -21,7 +21,7 @@ struct demo_case {
   const char* name;
   const kernels::machine_kind& kind;
   std::string program;
-  bool refuses;  // the driver refuses the demo's mode
+  bool relayed;  // the driver refuses the demo's mode: the run-time relays it
 };
 
 void PrintTo(const demo_case& c, std::ostream* out) { *out << c.name; }
@@ -37,11 +37,10 @@ TEST_P(demo, SortsToThePictureOfTheVirtualScreenAndEndsOnEsc) {
   ASSERT_TRUE(m.console().wait_for(mode_set, 180s)) << m.console().output();
   m.console().send("5");  // 1600 microseconds after every redrawn bar,
   m.console().send("9");  // then 152
-  const std::vector<uint8_t> device = m.dump_framebuffer(one_page, true, 300s);
-  m.console().send("\x1b");
-  EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
-  const std::string& out = m.console().output();
-  EXPECT_EQ(out.find(kernels::refused_mode) != std::string::npos, c.refuses) << out;
+  const auto shape = m.describe_framebuffer(60s);
+  ASSERT_TRUE(shape) << m.console().output();
+  const size_t dumped = c.relayed ? shape->stride * shape->height : one_page;
+  std::vector<uint8_t> device = m.dump_framebuffer(dumped, true, 300s);
 
   kernels::native_screen native(rt_test::app_path("kernels_demo"), std::string("demo_") + c.name,
                                 kernels::vfb_start_mode);
@@ -51,8 +50,22 @@ TEST_P(demo, SortsToThePictureOfTheVirtualScreenAndEndsOnEsc) {
   const rt_test::ending end = native.app().wait_exit(300s);
   EXPECT_TRUE(end.exited && end.status == 0) << native.app().output();
 
-  ASSERT_EQ(device.size(), one_page);
-  EXPECT_EQ(kernels::differences(device, native.kept_page(), 800), "");
+  if (c.relayed) {
+    // The device in its own 32-bit mode shows the picture converted and
+    // centred, at its next refreshes.
+    const std::vector<uint8_t> expected = kernels::shown_on_device(native.kept_colours(), *shape);
+    for (int tries = 0; tries < 10 && kernels::differences(device, expected, shape->stride) != "";
+         ++tries)
+      device = m.dump_framebuffer(dumped, false, 60s);
+    EXPECT_EQ(kernels::differences(device, expected, shape->stride), "");
+  } else {
+    ASSERT_EQ(device.size(), one_page);
+    EXPECT_EQ(kernels::differences(device, native.kept_page(), 800), "");
+  }
+  m.console().send("\x1b");
+  EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
+  EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos)
+      << m.console().output();
 }
 
 // The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
@@ -61,7 +74,7 @@ std::vector<demo_case> with_arm64(std::vector<demo_case> all) {
   for (const demo_case& c : std::vector<demo_case>(all))
     if (&c.kind == &kernels::arm_virtio_gpu())
       all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
-                     kernels::arm64_app_path("kernels_demo"), c.refuses});
+                     kernels::arm64_app_path("kernels_demo"), c.relayed});
   return all;
 }
 

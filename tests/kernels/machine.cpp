@@ -111,8 +111,9 @@ const machine_kind& arm_virtio_gpu() {
   static const machine_kind kind{
       "armhf",
       "qemu-system-arm",
+      // The board's power button (gpio-keys) is event0, the keyboard after it.
       {"-M", "virt", "-m", "256", "-global", "virtio-mmio.force-legacy=false", "-device",
-       "virtio-gpu-device"},
+       "virtio-gpu-device", "-device", "virtio-keyboard-device"},
       "ttyAMA0",
       "",
       "vport0p1",
@@ -152,7 +153,8 @@ std::string arm64_app_path(const std::string& name) {
 }
 
 machine::machine(const machine_kind& kind, const std::string& program, const std::string& label,
-                 const std::vector<std::string>& also, const std::string& watch)
+                 const std::vector<std::string>& also, const std::string& watch,
+                 const std::vector<std::string>& settings)
     : work_(std::string(KERNELS_WORK) + "/" + label) {
   fs::remove_all(work_);
   fs::create_directories(work_);
@@ -163,6 +165,10 @@ machine::machine(const machine_kind& kind, const std::string& program, const std
 
   std::string command_line = "console=" + kind.console + " quiet panic=-1 rdinit=/init run=" + run;
   if (!watch.empty()) command_line += " watch=" + watch;
+  for (const std::string& word : settings) {
+    command_line += " " + word;
+    held_ = held_ || word == "hold=1";
+  }
   std::vector<std::string> args = kind.hardware;
   for (const char* a :
        {"-nodefaults", "-no-user-config", "-display", "none", "-no-reboot", "-serial", "stdio"})
@@ -178,6 +184,14 @@ machine::machine(const machine_kind& kind, const std::string& program, const std
     args.insert(args.end(), kind.control_hardware.begin(), kind.control_hardware.end());
     command_line += " control=" + kind.control_tty;
   }
+  // QEMU's monitor, for typing on the machine's keyboard.
+  const std::string monitor = work_ + "/monitor";
+  for (const char* end : {".in", ".out"})
+    if (mkfifo((monitor + end).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  monitor_in_ = open((monitor + ".in").c_str(), O_RDWR | O_CLOEXEC);
+  monitor_out_ = open((monitor + ".out").c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  args.insert(args.end(), {"-chardev", "pipe,id=monitor,path=" + monitor, "-mon",
+                           "chardev=monitor,mode=readline"});
   args.insert(args.end(), {"-kernel", images(kind) + "/vmlinuz", "-initrd", image.string(),
                            "-append", command_line});
   console_ = std::make_unique<rt_test::pty_app>(kind.qemu, args);
@@ -187,13 +201,22 @@ machine::~machine() {
   console_.reset();
   if (control_in_ >= 0) close(control_in_);
   if (control_out_ >= 0) close(control_out_);
+  if (monitor_in_ >= 0) close(monitor_in_);
+  if (monitor_out_ >= 0) close(monitor_out_);
 }
 
 std::optional<int> machine::exit_status(std::chrono::milliseconds timeout) {
   static const std::regex reported("EXIT=([0-9]+)\r*\n");
-  if (!console_->wait_for("EXIT=", timeout) || !console_->wait_for("\n", 5s)) return std::nullopt;
-  console_->wait_exit(30s);  // init powers the machine off
+  if (!console_->wait_for("EXIT=", timeout)) return std::nullopt;
   std::smatch m;
+  if (held_) {  // the machine stays up: read until the whole line is there
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::regex_search(console_->output(), m, reported) &&
+           std::chrono::steady_clock::now() < deadline)
+      console_->drain(100ms);
+  } else {
+    console_->wait_exit(30s);  // init powers the machine off
+  }
   if (!std::regex_search(console_->output(), m, reported)) return std::nullopt;
   return std::stoi(m[1]);
 }
@@ -201,6 +224,9 @@ std::optional<int> machine::exit_status(std::chrono::milliseconds timeout) {
 std::string machine::request(const std::string& line,
                              std::chrono::steady_clock::time_point deadline) {
   if (control_in_ < 0) throw std::logic_error("this machine has no control line");
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (!console_->wait_for("CONTROL UP", std::max(left, 0ms))) return "";
   const std::string text = line + "\n";
   if (write(control_in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     throw std::runtime_error("control line refused the request");
@@ -232,6 +258,38 @@ std::optional<framebuffer_shape> machine::describe_framebuffer(std::chrono::mill
   std::smatch m;
   if (!std::regex_search(answer, m, described)) return std::nullopt;
   return framebuffer_shape{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoul(m[4])};
+}
+
+bool machine::wait_forked(std::chrono::milliseconds timeout) {
+  return request("forked", std::chrono::steady_clock::now() + timeout).find("forked") !=
+         std::string::npos;
+}
+
+std::string machine::console_text(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::string header = request("text", deadline);
+  const size_t at = header.rfind("text ");
+  if (at == std::string::npos) return "";
+  std::string text;
+  if (!read_exactly(control_out_, text, std::stoul(header.substr(at + 5)), deadline)) return "";
+  return text;
+}
+
+void machine::press(const std::string& key, int hold_ms) {
+  char discard[4096];
+  while (read(monitor_out_, discard, sizeof discard) > 0) {  // the monitor's echo and prompts
+  }
+  std::string line = "sendkey " + key;
+  if (hold_ms > 0) line += " " + std::to_string(hold_ms);
+  line += "\n";
+  if (write(monitor_in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    throw std::runtime_error("the monitor refused " + line);
+}
+
+void machine::power_off(std::chrono::milliseconds timeout) {
+  const std::string line = "poweroff\n";
+  if (control_in_ >= 0 && write(control_in_, line.data(), line.size()) > 0)
+    console_->wait_exit(timeout);
 }
 
 std::optional<long> value_of(const std::string& output, const std::string& name) {

@@ -54,8 +54,11 @@ class machine {
   // Boots the kind with program (a path on the host) as the one to run;
   // also are more files for its /apps, and watch names the program whose
   // children a dump waits for when that is not program (a viewer's).
+  // settings are more words for the kernel command line (init.sh lists
+  // its own; NAME=value words reach the program's environment).
   machine(const machine_kind& kind, const std::string& program, const std::string& label,
-          const std::vector<std::string>& also = {}, const std::string& watch = "");
+          const std::vector<std::string>& also = {}, const std::string& watch = "",
+          const std::vector<std::string>& settings = {});
   ~machine();
   machine(const machine&) = delete;
   machine& operator=(const machine&) = delete;
@@ -70,6 +73,15 @@ class machine {
                                         std::chrono::milliseconds timeout);
   // The geometry of /dev/fb0; nothing on failure.
   std::optional<framebuffer_shape> describe_framebuffer(std::chrono::milliseconds timeout);
+  // Waits until the program has forked (the demo's sorters run).
+  bool wait_forked(std::chrono::milliseconds timeout);
+  // The text of the first virtual console, its rows one after another.
+  std::string console_text(std::chrono::milliseconds timeout);
+  // Types a key on the machine's keyboard (QEMU's sendkey: "9", "esc",
+  // "w"), held for hold_ms milliseconds (QEMU's default when 0).
+  void press(const std::string& key, int hold_ms = 0);
+  // Ends a machine booted with hold=1 once its program has ended.
+  void power_off(std::chrono::milliseconds timeout);
 
  private:
   // Sends a request on the control line and reads the answer's first line.
@@ -78,6 +90,9 @@ class machine {
   std::string work_;
   int control_in_ = -1;
   int control_out_ = -1;
+  int monitor_in_ = -1;
+  int monitor_out_ = -1;
+  bool held_ = false;  // the machine stays up after the program
   std::unique_ptr<rt_test::pty_app> console_;
 };
 

@@ -51,14 +51,27 @@ std::vector<uint8_t> native_screen::kept_page() const {
   return {page.rows, page.rows + static_cast<size_t>(page.line_length) * page.height};
 }
 
-native_screen::colours native_screen::kept_colours() const {
-  vscreen::reader screen(path_.c_str());
-  if (!screen.is_open()) return {};
-  const vscreen::picture page = screen.kept();
-  colours out{static_cast<int>(page.width), static_cast<int>(page.height), {}};
+namespace {
+
+native_screen::colours colours_of(const vscreen::picture& page) {
+  native_screen::colours out{static_cast<int>(page.width), static_cast<int>(page.height), {}};
   for (uint32_t y = 0; y < page.height; ++y)
     for (uint32_t x = 0; x < page.width; ++x) out.rgb.push_back(vscreen::rgb_at(page, x, y));
   return out;
+}
+
+}  // namespace
+
+native_screen::colours native_screen::kept_colours() const {
+  vscreen::reader screen(path_.c_str());
+  if (!screen.is_open()) return {};
+  return colours_of(screen.kept());
+}
+
+native_screen::colours native_screen::visible_colours() const {
+  vscreen::reader screen(path_.c_str());
+  if (!screen.is_open()) return {};
+  return colours_of(screen.visible());
 }
 
 }  // namespace kernels

@@ -30,6 +30,8 @@ class native_screen {
     std::vector<uint32_t> rgb;
   };
   colours kept_colours() const;
+  // The page shown now, in colours.
+  colours visible_colours() const;
 
  private:
   std::string path_;

@@ -19,25 +19,6 @@ using namespace std::chrono_literals;
 const std::string mode_set = "\x1b[?25l";             // the mode set hides the console cursor
 const std::string viewer_start_mode = "1280x720x16";  // the screen a viewer makes
 
-// What a 32-bit device with red at bit 16, green at 8 and blue at 0 holds
-// when it shows screen enlarged by the largest whole factor that fits,
-// centred, black around it: B, G, R and 0 for every pixel.
-std::vector<uint8_t> shown_on_device(const kernels::native_screen::colours& screen,
-                                     const kernels::framebuffer_shape& device) {
-  const int factor = std::min(device.width / screen.width, device.height / screen.height);
-  const int left = (device.width - screen.width * factor) / 2;
-  const int top = (device.height - screen.height * factor) / 2;
-  std::vector<uint8_t> memory(device.stride * device.height, 0);
-  for (int y = 0; y < screen.height * factor; ++y)
-    for (int x = 0; x < screen.width * factor; ++x) {
-      const uint32_t rgb = screen.rgb[(y / factor) * screen.width + x / factor];
-      uint8_t* at = &memory[(top + y) * device.stride + (left + x) * 4];
-      at[0] = static_cast<uint8_t>(rgb), at[1] = static_cast<uint8_t>(rgb >> 8);
-      at[2] = static_cast<uint8_t>(rgb >> 16);
-    }
-  return memory;
-}
-
 // The machines whose GPU refuses the demo's mode, with their build's viewer
 // and demo.
 struct viewer_case {
@@ -78,7 +59,7 @@ TEST_P(viewer_demo, DeviceShowsTheSortedPictureConvertedAndCentred) {
   ASSERT_EQ(device->bits_per_pixel, 32);
   ASSERT_GE(device->width, 800);
   ASSERT_GE(device->height, 600);
-  const std::vector<uint8_t> expected = shown_on_device(last, *device);
+  const std::vector<uint8_t> expected = kernels::shown_on_device(last, *device);
 
   std::vector<uint8_t> shown = m.dump_framebuffer(expected.size(), true, 300s);
   // The viewer shows a few pictures a second, so the last one can land just

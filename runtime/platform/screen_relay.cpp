@@ -1,0 +1,284 @@
+// The relay thread and the device it draws on. All it keeps lives in
+// plain static data and anonymous mappings, so that the fatal-signal path
+// can stop it and give the device back without allocating.
+#include "platform/screen_relay.h"
+
+#include <linux/fb.h>
+#include <linux/kd.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/framebuffer.h"
+#include "platform/paths.h"
+#include "platform/relay_picture.h"
+#include "platform/vscreen_device.h"
+#include "platform/vscreen_format.h"
+
+namespace rt::relay {
+namespace {
+
+// Shared by the owner and its forked children: whether the in-memory
+// screen is the one shown, and a count of the times that changed.
+struct control {
+  std::atomic<uint32_t> showing;
+  std::atomic<uint32_t> turns;
+};
+
+int screen_fd = -1;  // the in-memory screen, inherited by children
+control* shared = nullptr;
+const uint8_t* screen_file = nullptr;  // the whole in-memory screen, read-only
+constexpr size_t screen_file_bytes = size_t{vscreen::header_bytes} + vscreen::pixel_capacity;
+
+pid_t owner = 0;  // the process whose thread shows the screen
+pthread_t thread;
+bool running = false;
+std::atomic<bool> stopping{false}, parked{false};
+
+// The device as it was when the relay began.
+int device_fd = -1;
+fb_var_screeninfo device_var{};
+uint8_t* device_memory = nullptr;  // mapped from offset 0 to the end of the page shown
+size_t device_bytes = 0;
+uint8_t* device_page_at = nullptr;  // the page shown
+size_t page_bytes = 0;
+uint8_t* saved_page = nullptr;  // its pixels before the relay began
+device_page device_view{};
+bool restore_text_mode = false;  // the console was switched to graphics
+
+alignas(view) unsigned char view_storage[sizeof(view)];
+view* shown = nullptr;
+
+void* anonymous(size_t bytes) {
+  void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return m == MAP_FAILED ? nullptr : m;
+}
+
+device_format format_of(const fb_var_screeninfo& var) {
+  return {var.bits_per_pixel,
+          {var.red.offset, var.red.length},
+          {var.green.offset, var.green.length},
+          {var.blue.offset, var.blue.length}};
+}
+
+// Opens and maps the device's page shown, in a format the relay can make.
+bool take_device() {
+  device_fd = fb::open(framebuffer_path());
+  fb_fix_screeninfo fix{};
+  if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &device_var) != 0 ||
+      fb::ioctl(device_fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.line_length == 0 ||
+      !usable(format_of(device_var)) ||
+      static_cast<uint64_t>(device_var.xres) * (device_var.bits_per_pixel / 8) > fix.line_length) {
+    return false;
+  }
+  const size_t offset = static_cast<size_t>(device_var.yoffset) * fix.line_length;
+  page_bytes = static_cast<size_t>(fix.line_length) * device_var.yres;
+  device_bytes = offset + page_bytes;
+  void* m = fb::map(device_fd, device_bytes, nullptr);
+  if (m == MAP_FAILED) return false;
+  device_memory = static_cast<uint8_t*>(m);
+  device_page_at = device_memory + offset;
+  device_view = {device_page_at, device_var.xres, device_var.yres, fix.line_length,
+                 format_of(device_var)};
+  saved_page = static_cast<uint8_t*>(anonymous(page_bytes));
+  if (!saved_page) return false;
+  std::memcpy(saved_page, device_page_at, page_bytes);
+  return true;
+}
+
+void let_go_of_device() {
+  if (saved_page) munmap(saved_page, page_bytes);
+  if (device_memory) munmap(device_memory, device_bytes);
+  fb::close(device_fd);
+  saved_page = device_memory = device_page_at = nullptr;
+  device_fd = -1;
+}
+
+bool make_screen() {
+  void* control_page =
+      mmap(nullptr, sizeof(control), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  uint8_t* shadow = static_cast<uint8_t*>(anonymous(vscreen::pixel_capacity));
+  screen_fd = vscreen_device::open_memory();
+  void* file = screen_fd < 0
+                   ? MAP_FAILED
+                   : mmap(nullptr, screen_file_bytes, PROT_READ, MAP_SHARED, screen_fd, 0);
+  if (control_page == MAP_FAILED || !shadow || file == MAP_FAILED) {
+    if (control_page != MAP_FAILED) munmap(control_page, sizeof(control));
+    if (shadow) munmap(shadow, vscreen::pixel_capacity);
+    if (file != MAP_FAILED) munmap(file, screen_file_bytes);
+    vscreen_device::close(screen_fd);
+    screen_fd = -1;
+    return false;
+  }
+  shared = new (control_page) control{};
+  screen_file = static_cast<const uint8_t*>(file);
+  shown = new (view_storage) view(shadow);
+  return true;
+}
+
+// The in-memory screen's page shown; false while its header is not a
+// geometry that fits its memory (as in the middle of a mode change).
+bool page_shown(vscreen::picture& page) {
+  const auto& head = *reinterpret_cast<const vscreen::header*>(screen_file);
+  const vscreen::geometry g = head.live;
+  const uint32_t bits = g.bits_per_pixel;
+  if (!(bits == 8 || bits == 16 || bits == 24 || bits == 32) || g.xres == 0 || g.yres == 0)
+    return false;
+  const uint64_t end = (static_cast<uint64_t>(g.yoffset) + g.yres) * g.line_length;
+  if (static_cast<uint64_t>(g.xoffset + g.xres) * (bits / 8) > g.line_length ||
+      end > vscreen::pixel_capacity) {
+    return false;
+  }
+  page = {g.xres,
+          g.yres,
+          bits,
+          g.line_length,
+          screen_file + vscreen::header_bytes + static_cast<size_t>(g.yoffset) * g.line_length +
+              static_cast<size_t>(g.xoffset) * (bits / 8),
+          &head.cmap};
+  return true;
+}
+
+// Waits for the device's next vertical blank, or for the next 60th of a
+// second when the device has no such wait.
+void wait_for_refresh() {
+  static bool device_waits = true;
+  uint32_t display = 0;
+  if (device_waits && fb::ioctl(device_fd, FBIO_WAITFORVSYNC, &display) == 0) return;
+  device_waits = false;
+  constexpr int64_t hz = 60, ns = 1000000000;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t next = (now.tv_sec * hz + now.tv_nsec * hz / ns) + 1;
+  const timespec at{static_cast<time_t>(next / hz), static_cast<long>((next % hz) * ns / hz)};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+void* relay_loop(void*) {
+  uint32_t turns_seen = ~0u;
+  while (!stopping.load()) {
+    wait_for_refresh();
+    if (!shared->showing.load()) continue;
+    const uint32_t turns = shared->turns.load();
+    if (turns != turns_seen) shown->forget();  // the device was drawn by a direct mode
+    turns_seen = turns;
+    vscreen::picture page;
+    if (page_shown(page)) shown->refresh(page, device_view);
+  }
+  parked.store(true);
+  return nullptr;
+}
+
+bool start_thread() {
+  // Signals stay with the application's own thread.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  running = pthread_create(&thread, nullptr, relay_loop, nullptr) == 0;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return running;
+}
+
+// The console stops drawing its text and cursor over the relayed picture,
+// and redraws all of its text when it gets the text mode back.
+void console_to_graphics() {
+  int mode = -1;
+  restore_text_mode =
+      ioctl(0, KDGETMODE, &mode) == 0 && mode == KD_TEXT && ioctl(0, KDSETMODE, KD_GRAPHICS) == 0;
+}
+
+void give_back_device() {
+  std::memcpy(device_page_at, saved_page, page_bytes);
+  fb_var_screeninfo now{};
+  if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &now) == 0 &&
+      (now.xres != device_var.xres || now.yres != device_var.yres ||
+       now.xres_virtual != device_var.xres_virtual || now.yres_virtual != device_var.yres_virtual ||
+       now.bits_per_pixel != device_var.bits_per_pixel)) {
+    fb_var_screeninfo put = device_var;
+    put.activate = FB_ACTIVATE_NOW;
+    fb::ioctl(device_fd, FBIOPUT_VSCREENINFO, &put);
+  } else if (now.xoffset != device_var.xoffset || now.yoffset != device_var.yoffset) {
+    fb::ioctl(device_fd, FBIOPAN_DISPLAY, &device_var);
+  }
+  if (restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
+  restore_text_mode = false;
+}
+
+}  // namespace
+
+bool enabled() {
+  const char* setting = std::getenv("RT_FB_FALLBACK");
+  return !(setting && std::strcmp(setting, "0") == 0);
+}
+
+int screen_for(int device, fb_var_screeninfo& request) {
+  if (!enabled()) return -1;
+  fb_var_screeninfo var{};
+  if (fb::ioctl(device, FBIOGET_VSCREENINFO, &var) != 0 || !usable(format_of(var))) return -1;
+  if (screen_fd < 0 && !make_screen()) return -1;
+  if (fb::ioctl(screen_fd, FBIOPUT_VSCREENINFO, &request) != 0) return -1;
+  shared->turns.fetch_add(1);
+  shared->showing.store(1);
+  if (running || (owner != 0 && owner != getpid())) return screen_fd;
+  if (!take_device()) {
+    let_go_of_device();
+    shared->showing.store(0);
+    return -1;
+  }
+  owner = getpid();
+  console_to_graphics();
+  // An owner that leaves without the shutdown (a child that set the first
+  // mode, an exit from elsewhere) still gives the device back.
+  static bool registered = false;
+  if (!registered) registered = std::atexit(end) == 0;
+  if (!start_thread()) {
+    give_back_device();
+    let_go_of_device();
+    shared->showing.store(0);
+    return -1;
+  }
+  return screen_fd;
+}
+
+void hold() {
+  if (shared) shared->showing.store(0);
+}
+
+void end() {
+  if (!running || getpid() != owner) return;
+  stopping.store(true);
+  pthread_join(thread, nullptr);
+  running = false;
+  give_back_device();
+  let_go_of_device();
+  stopping.store(false);
+  parked.store(false);
+  shared->showing.store(0);
+}
+
+void end_in_signal() {
+  if (!running || getpid() != owner) return;
+  stopping.store(true);
+  // The thread parks within one refresh; a fault in the thread itself
+  // cannot park it, so the wait is bounded.
+  timespec start{}, now{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  do {
+    if (parked.load()) break;
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while (now.tv_sec - start.tv_sec < 1);
+  give_back_device();
+}
+
+}  // namespace rt::relay

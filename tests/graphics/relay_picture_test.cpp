@@ -1,0 +1,186 @@
+// The relay's picture work on a stand-in device in memory: placement,
+// device pixels, conversion through the colour map and refreshes that
+// touch only what changed.
+#include "platform/relay_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using rt::relay::device_format;
+using rt::relay::device_page;
+using rt::relay::place;
+using rt::relay::placement;
+
+constexpr device_format xrgb8888{32, {16, 8}, {8, 8}, {0, 8}};
+constexpr device_format rgb565{16, {11, 5}, {5, 6}, {0, 5}};
+constexpr device_format bgr888{24, {0, 8}, {8, 8}, {16, 8}};
+
+TEST(RelayPlacement, CentresAndEnlargesByWholeFactors) {
+  struct row {
+    uint32_t w, h, dw, dh;
+    placement want;
+  };
+  const row rows[] = {
+      {800, 600, 1280, 800, {1, 240, 100, 800, 600}},  // the demo on a KMS console
+      {320, 200, 1280, 800, {4, 0, 0, 320, 200}},      // fits four times both ways
+      {640, 480, 1280, 800, {1, 320, 160, 640, 480}},  // twice across but not down
+      {640, 400, 1280, 800, {2, 0, 0, 640, 400}},      //
+      {300, 200, 1280, 800, {4, 40, 0, 300, 200}},     // the smaller factor wins
+      {1280, 1024, 1280, 800, {1, 0, 0, 1280, 800}},   // too tall: the top is shown
+      {1920, 1080, 1280, 720, {1, 0, 0, 1280, 720}},   // too big both ways
+      {1280, 800, 1280, 800, {1, 0, 0, 1280, 800}},    // the device's own mode
+  };
+  for (const row& r : rows) {
+    const placement p = place(r.w, r.h, r.dw, r.dh);
+    EXPECT_EQ(p.scale, r.want.scale) << r.w << "x" << r.h;
+    EXPECT_EQ(p.x, r.want.x) << r.w << "x" << r.h;
+    EXPECT_EQ(p.y, r.want.y) << r.w << "x" << r.h;
+    EXPECT_EQ(p.width, r.want.width) << r.w << "x" << r.h;
+    EXPECT_EQ(p.height, r.want.height) << r.w << "x" << r.h;
+  }
+}
+
+TEST(RelayFormat, PacksColoursWhereTheDeviceKeepsThem) {
+  EXPECT_EQ(rt::relay::pack(xrgb8888, 0x123456), 0x123456u);
+  EXPECT_EQ(rt::relay::pack(bgr888, 0x123456), 0x563412u);
+  // 0xFF, 0x80, 0x40 keep their top 5, 6 and 5 bits.
+  EXPECT_EQ(rt::relay::pack(rgb565, 0xFF8040), 0xFC08u);
+  EXPECT_EQ(rt::relay::pack(rgb565, 0xFFFFFF), 0xFFFFu);
+  EXPECT_TRUE(rt::relay::usable(xrgb8888));
+  EXPECT_TRUE(rt::relay::usable(rgb565));
+  EXPECT_TRUE(rt::relay::usable(bgr888));
+  const device_format pseudocolour{8, {0, 8}, {0, 8}, {0, 8}};
+  const device_format no_green{32, {16, 8}, {8, 0}, {0, 8}};
+  const device_format outside{16, {11, 8}, {5, 6}, {0, 5}};
+  EXPECT_FALSE(rt::relay::usable(pseudocolour));
+  EXPECT_FALSE(rt::relay::usable(no_green));
+  EXPECT_FALSE(rt::relay::usable(outside));
+}
+
+// A source page of 8-bit pixels with a colour map, and a device in memory.
+struct stand_in {
+  uint32_t w, h;
+  std::vector<uint8_t> pixels;
+  vscreen::colour_map cmap{};
+  std::vector<uint8_t> device;
+  device_page dev{};
+  std::vector<uint8_t> shadow;
+  rt::relay::view view;
+
+  stand_in(uint32_t w_, uint32_t h_, uint32_t dw, uint32_t dh, uint32_t line, device_format f)
+      : w(w_),
+        h(h_),
+        pixels(w_ * h_),
+        device(line * dh, 0xEE),
+        shadow(1 << 16),
+        view(shadow.data()) {
+    dev = {device.data(), dw, dh, line, f};
+    for (int i = 0; i < 256; ++i) colour(i, static_cast<uint32_t>(i * 0x010307) & 0xFFFFFF);
+    for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 1);
+  }
+  void colour(int i, uint32_t rgb) {
+    cmap.red[i] = static_cast<uint16_t>((rgb >> 16 & 0xFF) << 8);
+    cmap.green[i] = static_cast<uint16_t>((rgb >> 8 & 0xFF) << 8);
+    cmap.blue[i] = static_cast<uint16_t>((rgb & 0xFF) << 8);
+  }
+  uint32_t rgb(int i) const {
+    return (cmap.red[i] >> 8) << 16 | (cmap.green[i] >> 8) << 8 | cmap.blue[i] >> 8;
+  }
+  vscreen::picture page() const { return {w, h, 8, w, pixels.data(), &cmap}; }
+  uint32_t refresh() { return view.refresh(page(), dev); }
+  uint32_t at(uint32_t x, uint32_t y) const {
+    const uint8_t* p = device.data() + y * dev.line_length + x * 4;
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+  // The device as it must look: each source pixel a scale x scale block
+  // of its colour at (x0, y0), black elsewhere in the rows' pixels.
+  void expect_shows(uint32_t scale, uint32_t x0, uint32_t y0) const {
+    for (uint32_t y = 0; y < dev.height; ++y) {
+      for (uint32_t x = 0; x < dev.width; ++x) {
+        uint32_t want = 0;
+        if (x >= x0 && y >= y0 && x < x0 + w * scale && y < y0 + h * scale)
+          want = rgb(pixels[(y - y0) / scale * w + (x - x0) / scale]);
+        ASSERT_EQ(at(x, y), want) << x << "," << y;
+      }
+    }
+  }
+};
+
+TEST(RelayRefresh, FirstRefreshShowsThePictureThroughTheColourMap) {
+  stand_in s(4, 3, 10, 7, 10 * 4, xrgb8888);  // twice in both ways: 8 x 6 at (1, 0)
+  EXPECT_EQ(s.refresh(), 3u);
+  s.expect_shows(2, 1, 0);
+}
+
+TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
+  stand_in s(4, 3, 10, 7, 12 * 4, xrgb8888);  // rows padded beyond the device's width
+  s.refresh();
+  EXPECT_EQ(s.refresh(), 0u);  // nothing changed: nothing converted
+  // Marks every device byte: what a refresh rewrites shows.
+  std::memset(s.device.data(), 0x11, s.device.size());
+  s.pixels[1 * 4 + 2] = 200;
+  EXPECT_EQ(s.refresh(), 1u);
+  for (uint32_t y = 0; y < 7; ++y) {
+    for (uint32_t x = 0; x < 12; ++x) {
+      const bool block = x >= 5 && x < 7 && y >= 2 && y < 4;  // pixel (2, 1) at scale 2
+      EXPECT_EQ(s.at(x, y), block ? s.rgb(200) : 0x11111111u) << x << "," << y;
+    }
+  }
+  // Two changes in one row are one span: the pixels between are rewritten.
+  std::memset(s.device.data(), 0x11, s.device.size());
+  s.pixels[0] = 9;
+  s.pixels[3] = 9;
+  EXPECT_EQ(s.refresh(), 1u);
+  for (uint32_t x = 1; x < 9; ++x) EXPECT_EQ(s.at(x, 0), s.rgb(s.pixels[(x - 1) / 2])) << x;
+  EXPECT_EQ(s.at(0, 0), 0x11111111u);
+  EXPECT_EQ(s.at(9, 0), 0x11111111u);
+  EXPECT_EQ(s.at(1, 2), 0x11111111u);
+}
+
+TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {
+  stand_in s(4, 3, 10, 7, 10 * 4, xrgb8888);
+  s.refresh();
+  std::memset(s.device.data(), 0x11, s.device.size());
+  s.colour(s.pixels[5], 0xABCDEF);  // one colour changes: every pixel of it moves
+  EXPECT_EQ(s.refresh(), 3u);
+  s.expect_shows(2, 1, 0);
+
+  std::memset(s.device.data(), 0x11, s.device.size());
+  s.w = 3;  // a new mode: same memory, other size, black around it
+  s.h = 2;
+  EXPECT_EQ(s.refresh(), 2u);
+  s.expect_shows(3, 0, 0);
+
+  std::memset(s.device.data(), 0x11, s.device.size());
+  s.view.forget();  // the device was drawn by a direct mode
+  EXPECT_EQ(s.refresh(), 2u);
+  s.expect_shows(3, 0, 0);
+}
+
+TEST(RelayRefresh, DeepSourcesAndNarrowDevices) {
+  // A 16-bit page on a 16-bit device smaller than it: cropped to the top-left.
+  const uint16_t src[3 * 2] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+  vscreen::picture page{3, 2, 16, 6, reinterpret_cast<const uint8_t*>(src), nullptr};
+  std::vector<uint8_t> device(2 * 2 * 2, 0xEE), shadow(64);
+  rt::relay::view v(shadow.data());
+  const device_page dev{device.data(), 2, 1, 4, rgb565};
+  EXPECT_EQ(v.refresh(page, dev), 1u);
+  const uint16_t want[2] = {0xF800, 0x07E0};
+  EXPECT_EQ(std::memcmp(device.data(), want, 4), 0);
+  EXPECT_EQ(device[4], 0xEE);  // the device's second row is not its own
+
+  // A 32-bit page on a packed 24-bit device with blue first.
+  const uint32_t deep[2] = {0xFF123456, 0x00ABCDEF};
+  vscreen::picture wide{2, 1, 32, 8, reinterpret_cast<const uint8_t*>(deep), nullptr};
+  std::vector<uint8_t> packed(6, 0xEE), shadow2(64);
+  rt::relay::view v2(shadow2.data());
+  EXPECT_EQ(v2.refresh(wide, {packed.data(), 2, 1, 6, bgr888}), 1u);
+  const uint8_t bytes[6] = {0x12, 0x34, 0x56, 0xAB, 0xCD, 0xEF};
+  EXPECT_EQ(std::memcmp(packed.data(), bytes, 6), 0);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The held-key state on the ARM machine, whose power button (gpio-keys)
+// is event0 and whose virtio keyboard comes after it: intr93 must report
+// the keys held on the keyboard.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "kernels/machine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
+  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
+  if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
+  const std::string program = kernels::arm_app_path("kernels_keys");
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+
+  kernels::machine m(kind, program, "keyboard_arm");
+  ASSERT_TRUE(m.console().wait_for("KEYS READY", 180s)) << m.console().output();
+  const std::string& out = m.console().output();
+  std::smatch first, keyboard;
+  ASSERT_TRUE(std::regex_search(out, first, std::regex("input event0: ([^\r\n]*)"))) << out;
+  EXPECT_EQ(first[1].str().find("Keyboard"), std::string::npos) << "event0 is the keyboard";
+  EXPECT_TRUE(
+      std::regex_search(out, keyboard, std::regex("input event[1-9][0-9]*: [^\r\n]*Keyboard")))
+      << out;
+
+  m.press("w", 3000);
+  EXPECT_TRUE(m.console().wait_for("KEYS=524288", 60s)) << m.console().output();  // W: bit 19
+  m.press("esc", 1000);
+  EXPECT_EQ(m.exit_status(60s), 0) << m.console().output();
+}
+
+}  // namespace
