@@ -40,18 +40,20 @@ void psout(int32_t ch) {
   if (dseg.pswrite == dseg.psread) dseg.psread = advance(dseg.psread);
 }
 
-// The same as one psout per byte, with the positions held in registers.
+// The same as one psout per byte. The write position reaches a position p
+// after ((p - write - 1) & 0xFF) + 1 bytes; from then on p is pushed along
+// with every byte and ends just ahead of it.
 void psout_run(const uint8_t* s, int32_t n) {
-  int32_t write = dseg.pswrite, start = dseg.psstart, read = dseg.psread;
-  for (int32_t i = 0; i < n; ++i) {
-    dseg.pbuf[write & 0xFF] = s[i];
-    write = advance(write);
-    if (write == start) start = advance(start);
-    if (write == read) read = advance(read);
-  }
-  dseg.pswrite = write;
-  dseg.psstart = start;
-  dseg.psread = read;
+  if (n <= 0) return;
+  const int32_t write = dseg.pswrite;
+  for (int32_t i = 0; i < n; ++i) dseg.pbuf[(write + i) & 0xFF] = s[i];
+  const int32_t end = (write + n) & 0xFF;
+  auto pushed = [write, n, end](int32_t p) {
+    return ((p - write - 1) & 0xFF) + 1 <= n ? advance(end) : p;
+  };
+  dseg.psstart = pushed(dseg.psstart);
+  dseg.psread = pushed(dseg.psread);
+  dseg.pswrite = end;
 }
 
 }  // namespace rt
