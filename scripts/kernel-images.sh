@@ -16,7 +16,7 @@ dir=$2/$arch
 case $arch in
 amd64) flavour=amd64 wanted="vfb" ;;
 armhf) flavour=armmp wanted="virtio_mmio virtio-gpu virtio_console virtio_input evdev" ;;
-arm64) flavour=arm64 wanted="virtio_mmio virtio-gpu virtio_console" ;;
+arm64) flavour=arm64 wanted="virtio_mmio virtio-gpu virtio_console virtio_input evdev" ;;
 *) echo "unknown architecture $arch" >&2; exit 2 ;;
 esac
 mkdir -p "$dir"

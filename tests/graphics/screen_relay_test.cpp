@@ -42,8 +42,11 @@ class ScreenRelay : public rt_test::ScreenTest {
   }
 
   std::vector<std::string> environment(const char* fallback = nullptr) const {
+    // LSAN_OPTIONS: in the sanitizer build, LeakSanitizer's check at the exit
+    // of a child forked while the relay thread ran hangs; the other builds
+    // ignore it.
     std::vector<std::string> env = {"FRAMEBUFFER=" + path_, "RT_VSCREEN_MODE=1280x800x32",
-                                    "RT_VSCREEN_FIXED=1"};
+                                    "RT_VSCREEN_FIXED=1", "LSAN_OPTIONS=detect_leaks=0"};
     if (fallback) env.push_back(std::string("RT_FB_FALLBACK=") + fallback);
     return env;
   }

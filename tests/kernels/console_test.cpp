@@ -1,4 +1,4 @@
-// Programs started on the first virtual console of the ARM machine, with
+// Programs started on the first virtual console of the ARM machines, with
 // the kernel's text console left on the virtio GPU's framebuffer and keys
 // typed on the machine's keyboard: the way a Raspberry Pi user meets the
 // run-time. The GPU keeps its one 32-bit mode and refuses the programs'
@@ -69,21 +69,33 @@ void expect_console_back(kernels::machine& m, const kernels::framebuffer_shape& 
   EXPECT_EQ(astray, 0) << "pixels lit outside the console's text";
 }
 
-TEST(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
+// The ARM machines with the apps folder of their build.
+struct console_case {
+  const char* name;
+  const kernels::machine_kind& kind;
+  std::string (*app)(const std::string& name);
+};
+
+void PrintTo(const console_case& c, std::ostream* out) { *out << c.name; }
+
+class console : public testing::TestWithParam<console_case> {};
+
+TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
+  const console_case& c = GetParam();
+  const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
-  const std::string demo = kernels::arm_app_path("kernels_demo");
+  const std::string demo = c.app("kernels_demo");
   if (access(demo.c_str(), X_OK) != 0) GTEST_SKIP() << demo << " is not built";
 
-  kernels::machine m(kind, demo, "console_demo_arm", {}, "", at_the_console);
+  kernels::machine m(kind, demo, std::string("console_demo_") + c.name, {}, "", at_the_console);
   const bool forked = m.wait_forked(180s);
   m.console().drain();
   ASSERT_TRUE(forked) << m.console().output();
   m.press("5");  // 1600 microseconds after every redrawn bar,
   m.press("9");  // then 152
   // The same demo on this host meanwhile: the sorts at full speed, then text mode.
-  kernels::native_screen native(rt_test::app_path("kernels_demo"), "console_demo_native",
-                                "1280x800x32");
+  kernels::native_screen native(rt_test::app_path("kernels_demo"),
+                                std::string("console_demo_native_") + c.name, "1280x800x32");
   ASSERT_TRUE(native.app().wait_for(mode_set, 60s)) << native.app().output();
   native.app().send("\x1b");
   const rt_test::ending end = native.app().wait_exit(300s);
@@ -104,15 +116,17 @@ TEST(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   m.power_off(30s);
 }
 
-TEST(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
+TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
+  const console_case& c = GetParam();
+  const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
-  const std::string program = kernels::arm_app_path("kernels_screen_demo");
+  const std::string program = c.app("kernels_screen_demo");
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
 
-  kernels::machine m(kind, program, "console_screen_demo_arm", {}, "", at_the_console);
+  kernels::machine m(kind, program, std::string("console_screen_demo_") + c.name, {}, "",
+                     at_the_console);
   kernels::native_screen native(rt_test::app_path("graphics_screen_demo"),
-                                "console_screen_demo_native", "1280x800x32");
+                                std::string("console_screen_demo_native_") + c.name, "1280x800x32");
   ASSERT_TRUE(native.app().wait_for("drawn", 60s)) << native.app().output();
   native.app().send("x");
   const rt_test::ending end = native.app().wait_exit(60s);
@@ -135,5 +149,13 @@ TEST(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   expect_console_back(m, *device);
   m.power_off(30s);
 }
+
+INSTANTIATE_TEST_SUITE_P(machines, console,
+                         testing::Values(console_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
+                                                      kernels::arm_app_path},
+                                         console_case{"arm64_virtio_gpu",
+                                                      kernels::arm64_virtio_gpu(),
+                                                      kernels::arm64_app_path}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The held-key state on the ARM machine, whose power button (gpio-keys)
+// The held-key state on the ARM machines, whose power button (gpio-keys)
 // is event0 and whose virtio keyboard comes after it: intr93 must report
 // the keys held on the keyboard.
 #include <gtest/gtest.h>
@@ -11,13 +11,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
-  const kernels::machine_kind& kind = kernels::arm_virtio_gpu();
-  if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
-  const std::string program = kernels::arm_app_path("kernels_keys");
+struct keyboard_case {
+  const char* name;
+  const kernels::machine_kind& kind;
+  std::string program;
+};
+
+void PrintTo(const keyboard_case& c, std::ostream* out) { *out << c.name; }
+
+class keyboard : public testing::TestWithParam<keyboard_case> {};
+
+TEST_P(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
+  const keyboard_case& c = GetParam();
+  if (auto why = kernels::unavailable(c.kind)) GTEST_SKIP() << *why;
+  const std::string& program = c.program;
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
 
-  kernels::machine m(kind, program, "keyboard_arm");
+  kernels::machine m(c.kind, program, std::string("keyboard_") + c.name);
   ASSERT_TRUE(m.console().wait_for("KEYS READY", 180s)) << m.console().output();
   const std::string& out = m.console().output();
   std::smatch first, keyboard;
@@ -32,5 +42,13 @@ TEST(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
   m.press("esc", 1000);
   EXPECT_EQ(m.exit_status(60s), 0) << m.console().output();
 }
+
+INSTANTIATE_TEST_SUITE_P(machines, keyboard,
+                         testing::Values(keyboard_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
+                                                       kernels::arm_app_path("kernels_keys")},
+                                         keyboard_case{"arm64_virtio_gpu",
+                                                       kernels::arm64_virtio_gpu(),
+                                                       kernels::arm64_app_path("kernels_keys")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -126,7 +126,9 @@ const machine_kind& arm64_virtio_gpu() {
       "arm64",
       "qemu-system-aarch64",
       {"-M", "virt", "-cpu", "cortex-a53", "-m", "256", "-global", "virtio-mmio.force-legacy=false",
-       "-device", "virtio-gpu-device"},
+       // No power button here: a tablet, probed first, is event0.
+       "-device", "virtio-gpu-device", "-device", "virtio-keyboard-device", "-device",
+       "virtio-tablet-device"},
       "ttyAMA0",
       "",
       "vport0p1",
