@@ -27,9 +27,11 @@ void crlf();
 // Writes the report of the pending run-time error (errnum) on device 0.
 void report_error();
 
-// Frame heap: size, and the reset done at every start and restart (the
-// first one maps the heap and its guard).
+// Frame heap: size, the mapping of the heap and its guard (done once,
+// before the terminal is touched, so that a failure leaves it as it was),
+// and the reset done at every start and restart (mapping it if need be).
 inline constexpr uint32_t heap_size = 64u * 1024u * 1024u;
+void heap_map();
 void heap_reset();
 
 // The SIGCHLD handler: reaps every finished child without blocking.

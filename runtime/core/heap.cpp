@@ -24,18 +24,21 @@ uint8_t* heapptr;
 
 namespace rt {
 
-void heap_reset() {
-  if (!heaplo) {
-    // Anonymous memory starts zeroed; the guard after it is never accessible.
-    void* region = mmap(nullptr, heap_size + guard_size, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (region == MAP_FAILED) {
-      text("Cannot map the frame heap.\r\n");
-      _exit(2);
-    }
-    heaplo = static_cast<uint8_t*>(region);
-    mprotect(heaplo + heap_size, guard_size, PROT_NONE);
+void heap_map() {
+  if (heaplo) return;
+  // Anonymous memory starts zeroed; the guard after it is never accessible.
+  void* region = mmap(nullptr, heap_size + guard_size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) {
+    text("Cannot map the frame heap.\r\n");
+    _exit(2);
   }
+  heaplo = static_cast<uint8_t*>(region);
+  mprotect(heaplo + heap_size, guard_size, PROT_NONE);
+}
+
+void heap_reset() {
+  heap_map();
   heapptr = heaplo;
   dseg.base0 = reinterpret_cast<int32_t*>(heaplo);
   dseg.heaphi = heaplo + heap_size;

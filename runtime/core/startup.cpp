@@ -70,6 +70,7 @@ void reapzombies(int) {
 
 int run(int argc, char** argv, int32_t (*body)()) {
   secure_standard_streams();
+  heap_map();  // the frame heap is there from the program's load on
   const termios saved = read_terminal();
   install_fatal_handlers(saved);
   setraw();

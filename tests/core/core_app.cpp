@@ -1,7 +1,11 @@
 // A test application for the process entry: argv[1] chooses what the body
 // does, and what it prints shows what the run-time let it see.
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +27,31 @@ int32_t deeper(int32_t n) {
   rt::activation<1, 64> frame(n);
   return frame[0] == 0 ? 0 : deeper(n + 1) + 1;
 }
+
+// With RT_TEST_SPARE_BYTES set, the address space is limited before main
+// to what the process already uses plus that many bytes, too few for the
+// frame heap. Where the limit does not hold (an emulator may ignore it)
+// the process says so and ends.
+[[maybe_unused]] const bool address_space_limited = [] {
+  const char* spare = std::getenv("RT_TEST_SPARE_BYTES");
+  if (!spare) return false;
+  unsigned long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  const rlimit limit{used + std::strtoul(spare, nullptr, 10), RLIM_INFINITY};
+  void* probe = MAP_FAILED;
+  if (setrlimit(RLIMIT_AS, &limit) == 0) {
+    probe =
+        mmap(nullptr, rt::heap_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return true;
+    munmap(probe, rt::heap_size);
+  }
+  rt::text("limit ignored\r\n");
+  _exit(77);
+}();
 
 }  // namespace
 

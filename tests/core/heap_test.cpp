@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "runtime.h"
@@ -152,4 +154,52 @@ TEST_F(Heap, ActivationsNestAndGiveTheirFramesBack) {
     intr3(100);  // a reservation goes back with the frame
   }
   EXPECT_EQ(top(), before);
+}
+
+namespace {
+
+struct array_case {
+  std::vector<int32_t> dims;
+  int32_t size;
+  size_t slots;     // pointer-vector entries in all
+  size_t elements;  // bytes of elements in all
+};
+
+}  // namespace
+
+TEST_F(Heap, ArraySizesCountEveryVectorAndEveryRow) {
+  const size_t word_slot = sizeof(void*), real_slot = sizeof(rt_realref);
+  const array_case cases[] = {
+      {{100}, 4, 0, 400},   {{3, 5}, 4, 3, 60},      {{3, 5}, 1, 3, 15},
+      {{4}, 8, 0, 32},      {{2, 3}, 8, 2, 48},      {{3, 5}, 2, 3, 60},  // other sizes count as 4
+      {{5}, 3, 0, 20},      {{2, 3, 4}, 4, 8, 96},   {{0}, 4, 0, 0},
+      {{2, 0, 7}, 1, 2, 0}, {{1, 1, 1, 1}, 1, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.dims) + " size " + std::to_string(c.size));
+    rt_realref slot{};
+    uint8_t* start = top();
+    void* first = mkarrayv(c.dims.data(), static_cast<int32_t>(c.dims.size()), c.size, &slot);
+    EXPECT_EQ(first, start);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(slot.block), start);
+    const size_t bytes = c.slots * (c.size == 8 ? real_slot : word_slot) + c.elements;
+    EXPECT_EQ(top(), start + ((bytes + 3) & ~size_t{3}));
+  }
+}
+
+TEST_F(Heap, ArrayBlocksFollowDepthFirst) {
+  // 2 x 3 x 4 words: the outer vector, then entry 0's vector and its three
+  // rows, then entry 1's vector and its rows.
+  void* slot = nullptr;
+  uint8_t* start = top();
+  const size_t w = sizeof(void*);
+  rt::mkarray(2, 3, 4, 3, 4, &slot);
+  const size_t part = 3 * w + 3 * 16;  // one entry of the outer vector
+  for (size_t e = 0; e < 2; ++e) {
+    uint8_t* vector = start + 2 * w + e * part;
+    EXPECT_EQ(slot_address(start + e * w), vector) << e;
+    for (size_t r = 0; r < 3; ++r)
+      EXPECT_EQ(slot_address(vector + r * w), vector + 3 * w + 16 * r) << e << " " << r;
+  }
+  EXPECT_EQ(top(), start + 2 * w + 2 * part);
 }

@@ -69,6 +69,17 @@ TEST(Lifecycle, NoReportWithoutAnError) {
   EXPECT_EQ(app.output().find("RUN-TIME ERROR"), std::string::npos);
 }
 
+TEST(Lifecycle, FrameHeapThatCannotBeMappedLeavesTheTerminalAlone) {
+  pty_app app(rt_test::app_path("core_app"), {"return", "0"}, {"RT_TEST_SPARE_BYTES=16777216"});
+  auto end = run(app);
+  if (app.output().find("limit ignored") != std::string::npos)
+    GTEST_SKIP() << "the address-space limit does not hold here";
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 2);
+  EXPECT_NE(app.output().find("Cannot map the frame heap."), std::string::npos) << app.output();
+  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+}
+
 TEST(Lifecycle, RestartKeepsLevelZeroVariablesAndResetsTheHeap) {
   pty_app app(rt_test::app_path("core_app"), {"restart"});
   auto end = run(app);
