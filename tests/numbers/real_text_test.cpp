@@ -207,3 +207,17 @@ TEST_F(RealText, DevicesWithoutInputEndTheNumber) {
   EXPECT_EQ(dseg.errnum, 3);
   EXPECT_EQ(drain(), "12;") << "device 8 is not read";
 }
+
+TEST_F(RealText, FractionCountsAtTheLimitRoundAtTheLastComputedDigit) {
+  // The rounding place form2 + n lies beyond any int32_t. The text itself
+  // would be endless; an out-of-range device ends the writing at its first
+  // character, after the rounding.
+  intr17(-1);
+  for (const int32_t form2 : {INT32_MAX, INT32_MAX - 1}) {
+    SCOPED_TRACE(form2);
+    dseg.errnum = 0;
+    intr52(5, form2);
+    EXPECT_THROW(intr48(9, 12345.5), rt::exit_request);
+    EXPECT_EQ(dseg.errnum, 3);
+  }
+}
