@@ -14,9 +14,11 @@
 namespace rt {
 namespace {
 
-// Characters through chin, one call each.
+// Characters through chin, one call each. A device that delivers nothing
+// (or a number out of range, with its error) gives the end-of-input mark,
+// which ends the number: its 0 or 3 would otherwise be skipped for ever.
 struct device_chars {
-  int32_t next() { return chin(); }
+  int32_t next() { return scan_char(); }
   void finish() const {}
 };
 

@@ -124,8 +124,10 @@ class real_writer {
   // Rounds half up at the last digit written. Returns whether the rounding
   // carried into a new leading digit.
   [[gnu::always_inline]] bool fround() {
-    int32_t k = dseg.form2 + n_;
-    if (k < 0 || k > sigfig) k = sigfig;
+    // Unsigned, a negative place and one beyond any int32_t are both above
+    // the last computed digit.
+    uint32_t k = static_cast<uint32_t>(dseg.form2) + static_cast<uint32_t>(n_);
+    if (k > sigfig) k = sigfig;
     m_ = m_ + rndtbl[k];
     if (m_ < 1.0) return false;
     if (shape_ == form::scientific) {

@@ -1,11 +1,17 @@
 // Reals as text on device 8, the in-memory ring: the input text is written
 // into the ring and read by the conversion, the output is read back from it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "core/core.h"
 #include "devices/devices.h"
 #include "runtime.h"
 
@@ -41,6 +47,34 @@ class RealText : public ::testing::Test {
     for (char c : text) rt::psout(static_cast<uint8_t>(c));
   }
 };
+
+// What intr47 on a device gives, read in a child process so that a reader
+// that never ends fails the test instead of stopping the suite: the value
+// and the error left in errnum, or nothing when the generous deadline
+// passes first.
+struct read_result {
+  double value;
+  int32_t errnum;
+};
+std::optional<read_result> read_in_child(int32_t device) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const read_result r{intr47(device), dseg.errnum};
+    _exit(write(fds[1], &r, sizeof r) == sizeof r ? 0 : 1);
+  }
+  close(fds[1]);
+  pollfd p{fds[0], POLLIN, 0};
+  const bool ready = poll(&p, 1, 60000) == 1;
+  read_result r{};
+  const bool complete = ready && read(fds[0], &r, sizeof r) == sizeof r;
+  close(fds[0]);
+  if (!complete) kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return complete ? std::optional(r) : std::nullopt;
+}
 
 // "·" in the expected texts stands for one blank.
 std::string blanks(std::string s) {
@@ -140,5 +174,50 @@ TEST_F(RealText, WrittenTextReadsBack) {
     const std::string text = written(v);
     feed(text + ";");
     EXPECT_NEAR(intr47(ring_device), v, std::fabs(v) * 1e-13) << text;
+  }
+}
+
+TEST_F(RealText, DevicesWithoutInputEndTheNumber) {
+  struct Case {
+    int32_t device;
+    const char* pushed_back;  // delivered once before the device's own input
+    double value;
+    int32_t errnum;  // with error 3 not trapped
+  };
+  const Case cases[] = {
+      {2, nullptr, 0, 0}, {4, nullptr, 0, 0},  {5, nullptr, 0, 0},
+      {7, nullptr, 0, 0}, {4, "7", 7, 0},      {7, "-", 0, 0},
+      {9, nullptr, 0, 3}, {-1, nullptr, 0, 3}, {9, "5", 5, 3},
+  };
+  feed("12;");
+  intr17(~(1 << 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    dseg.errnum = 0;
+    dseg.backfl = c.pushed_back != nullptr;
+    if (c.pushed_back) dseg.lastch = c.pushed_back[0];
+    const std::optional<read_result> r = read_in_child(c.device);
+    ASSERT_TRUE(r.has_value()) << "the reading did not end";
+    EXPECT_EQ(r->value, c.value);
+    EXPECT_EQ(r->errnum, c.errnum);
+  }
+  intr17(-1);
+  dseg.backfl = 0;
+  EXPECT_THROW(intr47(9), rt::exit_request);
+  EXPECT_EQ(dseg.errnum, 3);
+  EXPECT_EQ(drain(), "12;") << "device 8 is not read";
+}
+
+TEST_F(RealText, FractionCountsAtTheLimitRoundAtTheLastComputedDigit) {
+  // The rounding place form2 + n lies beyond any int32_t. The text itself
+  // would be endless; an out-of-range device ends the writing at its first
+  // character, after the rounding.
+  intr17(-1);
+  for (const int32_t form2 : {INT32_MAX, INT32_MAX - 1}) {
+    SCOPED_TRACE(form2);
+    dseg.errnum = 0;
+    intr52(5, form2);
+    EXPECT_THROW(intr48(9, 12345.5), rt::exit_request);
+    EXPECT_EQ(dseg.errnum, 3);
   }
 }
