@@ -16,6 +16,10 @@ int opened = -1;
 
 int32_t clamp(int32_t v, int32_t high) { return v < 0 ? 0 : v > high ? high : v; }
 
+int32_t wrapped_difference(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 }  // namespace
 
 namespace rt {
@@ -63,9 +67,10 @@ int32_t* intr86() {
 
 int32_t* intr87() {
   rt::readmice();
-  dseg.mickdx = dseg.mickx - dseg.mickx0;
+  // The totals wrap, so their difference is taken modulo 2^32 as well.
+  dseg.mickdx = wrapped_difference(dseg.mickx, dseg.mickx0);
   dseg.mickx0 = dseg.mickx;
-  dseg.mickdy = dseg.micky - dseg.micky0;
+  dseg.mickdy = wrapped_difference(dseg.micky, dseg.micky0);
   dseg.micky0 = dseg.micky;
   return &dseg.mickdx;
 }

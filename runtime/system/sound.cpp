@@ -79,12 +79,15 @@ const player& choose_player(const std::string& name) {
   return other_players[0];
 }
 
-// "--" ends the player's options, so a name that begins with '-' is still
-// the file; the name itself reaches the player unchanged. The command has
-// no length limit: a long name is never cut.
+// The player receives the name as its only argument, unchanged. Only a
+// name that begins with '-' is preceded by "--", which ends the player's
+// options, so that it is still taken as the file. The command has no
+// length limit: a long name is never cut.
 std::string player_command(const std::string& name) {
   const player& p = choose_player(name);
-  return std::string(p.program) + p.options + " -- " + shell_quoted(name) + " >/dev/null 2>&1";
+  const char* end_of_options = !name.empty() && name[0] == '-' ? " --" : "";
+  return std::string(p.program) + p.options + end_of_options + " " + shell_quoted(name) +
+         " >/dev/null 2>&1";
 }
 
 }  // namespace

@@ -350,3 +350,52 @@ TEST_F(Program, TheEndOfInputThatIsNoTerminalEndsTheDemoAsEsc) {
     }
   }
 }
+
+TEST_F(Program, AFailedForkShowsItsTextAndEndsWithStatusOneAfterAKey) {
+  // A limit on the processes of the program's user that the demo (and
+  // under emulation the emulator's one thread) already uses, so its first
+  // fork fails. The limit binds only an unprivileged user: as root the demo
+  // runs as a user of its own, which no other program shares.
+  const char* emulator = std::getenv("RT_TEST_EMULATOR");
+  const std::string saved = emulator ? emulator : "";
+  if (!saved.empty() && getuid() != 0)
+    GTEST_SKIP() << "the emulator's thread needs a user without other processes";
+  std::string wrapper = std::string("prlimit --nproc=") + (saved.empty() ? "1" : "2") + " -- ";
+  if (getuid() == 0) {
+    const std::string user = std::to_string(40000 + getpid() % 20000);
+    wrapper = "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups " + wrapper;
+  }
+  setenv("RT_TEST_EMULATOR", (wrapper + saved).c_str(), 1);
+  start();
+  if (emulator) {
+    setenv("RT_TEST_EMULATOR", saved.c_str(), 1);
+  } else {
+    unsetenv("RT_TEST_EMULATOR");
+  }
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(app_->wait_for("Fork error.", 60s)) << app_->output();
+  // The text at the start of the row below the help line, and no panel.
+  bool shown = false;
+  vscreen::picture p;
+  for (auto deadline = clock_type::now() + 60s; !shown && clock_type::now() < deadline;) {
+    shown = visible(p) && ink(p, 0, 799, 568).first >= 0;
+    if (!shown) std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(shown) << "no text below the help line";
+  std::this_thread::sleep_for(300ms);  // the rest of the text
+  ASSERT_TRUE(visible(p));
+  EXPECT_EQ(ink(p, 0, 799, 568).first, 0);
+  EXPECT_LT(ink(p, 0, 799, 568).last, 10 * 8);  // "Fork error", ten cells
+  EXPECT_EQ(ink(p, 0, 799, 64).first, 320);     // the title is still there
+  for (const panel_place& place : panels) EXPECT_FALSE(framed(p, place.x, place.y)) << place.title;
+
+  // The mode is not the start-up mode: the shutdown waits for a key.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(processes_in_session(app_->pid()), 1) << "the demo ended without the key";
+  app_->send(" ");
+  expect_clean_end(1);
+  vscreen::reader after(path_.c_str());
+  ASSERT_TRUE(after.is_open());
+  EXPECT_NE(after.visible().width, 800u) << "the demo's mode is still set";
+}

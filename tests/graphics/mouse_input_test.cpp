@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,28 @@ TEST_F(MouseInput, RawMovementCountsPacketsReadByEither) {
   d = intr87();                // nothing since
   EXPECT_EQ(d[0], 0);
   EXPECT_EQ(d[1], 0);
+}
+
+TEST_F(MouseInput, RawMovementWrapsWithTheRunningTotals) {
+  // Totals just short of the 32-bit ends, as after a long time of movement:
+  // the next packet carries them over, and the movement is still its own.
+  struct wrap {
+    int32_t total_x, total_y;
+    std::vector<uint8_t> packet;
+    int32_t dx, dy;
+  };
+  const wrap cases[] = {
+      {INT32_MAX - 2, INT32_MIN + 1, {0x08, 0x05, 0x03}, 5, -3},
+      {INT32_MIN + 1, INT32_MAX - 1, {0x38, 0xFB, 0xFD}, -5, 3},
+  };
+  for (const auto& c : cases) {
+    dseg.mickx = dseg.mickx0 = c.total_x;
+    dseg.micky = dseg.micky0 = c.total_y;
+    send(c.packet);
+    const int32_t* d = intr87();
+    EXPECT_EQ(d[0], c.dx);
+    EXPECT_EQ(d[1], c.dy);
+  }
 }
 
 class MouseOpen : public ::testing::Test {

@@ -187,7 +187,7 @@ TEST_F(Sound, PlayerChosenByWavAnywhereInTheNameInAnyCase) {
     SCOPED_TRACE(c.name);
     const call got = play(c.bytes);
     EXPECT_EQ(got.player, c.player);
-    EXPECT_EQ(got.args, (std::vector<std::string>{"--", c.name}));
+    EXPECT_EQ(got.args, (std::vector<std::string>{c.name}));  // the name alone
     EXPECT_EQ(got.out, "/dev/null");
     EXPECT_EQ(got.err, "/dev/null");
   }
@@ -202,12 +202,13 @@ TEST_F(Sound, OtherFilesGoToTheFirstInstalledPlayer) {
     std::vector<std::string> args;
   };
   const choice cases[] = {
-      {{"omxplayer", "cvlc", "mpg123", "ffplay"}, "a.mp3", "omxplayer", {"--", "a.mp3"}},
-      {{"ffplay", "mpg123", "cvlc"}, "a.ogg", "cvlc", {"--play-and-exit", "--", "a.ogg"}},
-      {{"ffplay", "mpg123"}, "a.mp3", "mpg123", {"--", "a.mp3"}},
+      {{"omxplayer", "cvlc", "mpg123", "ffplay"}, "a.mp3", "omxplayer", {"a.mp3"}},
+      {{"ffplay", "mpg123", "cvlc"}, "a.ogg", "cvlc", {"--play-and-exit", "a.ogg"}},
+      {{"ffplay", "mpg123"}, "a.mp3", "mpg123", {"a.mp3"}},
       {{"ffplay"}, "-a.flac", "ffplay", {"-nodisp", "-autoexit", "--", "-a.flac"}},
-      {{"omxplayer!", "cvlc/", "mpg123"}, "a.mp3", "mpg123", {"--", "a.mp3"}},  // not players
-      {{"aplay", "ffplay"}, "a.wav", "aplay", {"--", "a.wav"}},
+      {{"omxplayer!", "cvlc/", "mpg123"}, "a.mp3", "mpg123", {"a.mp3"}},  // not players
+      {{"aplay", "ffplay"}, "a.wav", "aplay", {"a.wav"}},
+      {{"cvlc"}, "-a.ogg", "cvlc", {"--play-and-exit", "--", "-a.ogg"}},
   };
   const std::string tools = tools_folder();
   const std::string nothing = dir_ + "/nothing";
@@ -243,6 +244,8 @@ TEST_F(Sound, HostileNamesArriveUnchangedAsOneArgument) {
       "line\nbreak.wav",
       "-n",
       "--help",
+      "-D null.wav",
+      "- lone dash.wav",
       "'",
       "''\\'",
       "\"dq\"",
@@ -261,7 +264,10 @@ TEST_F(Sound, HostileNamesArriveUnchangedAsOneArgument) {
   for (const auto& name : names) {
     SCOPED_TRACE(name.substr(0, 40));
     const call got = play(hb(name));
-    EXPECT_EQ(got.args, (std::vector<std::string>{"--", name}));
+    // Only a name that looks like an option is preceded by the end of options.
+    const std::vector<std::string> args =
+        name[0] == '-' ? std::vector<std::string>{"--", name} : std::vector<std::string>{name};
+    EXPECT_EQ(got.args, args);
   }
   EXPECT_FALSE(exists("x"));    // no command ran beside the player
   EXPECT_FALSE(exists("out"));  // nor did a redirection from the name
