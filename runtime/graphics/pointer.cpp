@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
+#include "graphics/screen.h"
 #include "runtime.h"
 
 namespace {
@@ -25,6 +26,25 @@ void each_position(Visit visit) {
   for (int32_t r = mouseheight - 1; r >= 0; --r) {
     for (int32_t k = mousewidth - 1; k >= 0; --k) visit(k, r, dseg.mousex + k, dseg.mousey + r);
   }
+}
+
+// Writes a saved pixel back. Through the point operation in every depth but
+// code 32: there the blend would mix the saved pixel with the arrow over it,
+// so that a cleared pixel (opacity 0) would leave the arrow standing and a
+// drawn one would darken at every pass; the pixel goes back as it was read.
+void put_back(int32_t x, int32_t y, int32_t value) {
+  if (rt::rule_of(dseg.scrdepth) != rt::pixel_rule::blended) {
+    intr41(x, y, value);
+    return;
+  }
+  const uint32_t width = static_cast<uint32_t>(dseg.scrwidth);
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) ||
+      static_cast<uint32_t>(x) >= width || !dseg.framebuf) {
+    return;
+  }
+  reinterpret_cast<uint32_t*>(
+      dseg.framebuf)[static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x)] =
+      static_cast<uint32_t>(value);
 }
 
 // Keeps the pen across pointer drawing.
@@ -62,7 +82,7 @@ void restmbg() {
   each_position([](int32_t k, int32_t r, int32_t x, int32_t y) {
     int32_t value;
     std::memcpy(&value, dseg.pmousebg + 4 * (mousewidth * r + k), 4);
-    intr41(x, y, value);
+    put_back(x, y, value);
   });
 }
 
