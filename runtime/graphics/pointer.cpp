@@ -28,12 +28,15 @@ void each_position(Visit visit) {
   }
 }
 
-// Writes a saved pixel back. Through the point operation in every depth but
-// code 32: there the blend would mix the saved pixel with the arrow over it,
-// so that a cleared pixel (opacity 0) would leave the arrow standing and a
-// drawn one would darken at every pass; the pixel goes back as it was read.
+// Writes a saved pixel back. Through the point operation, except where it
+// would combine the saved pixel with the arrow over it: the exclusive or of
+// depth code 0 (bytes with the top bit set, as image copies and fills leave
+// them) and the blend of code 32 (a cleared pixel, opacity 0, would leave the
+// arrow standing; a drawn one would darken at every pass). There the pixel
+// goes back as it was read, clipped the same way.
 void put_back(int32_t x, int32_t y, int32_t value) {
-  if (rt::rule_of(dseg.scrdepth) != rt::pixel_rule::blended) {
+  const rt::pixel_rule rule = rt::rule_of(dseg.scrdepth);
+  if (rule != rt::pixel_rule::xor_indexed && rule != rt::pixel_rule::blended) {
     intr41(x, y, value);
     return;
   }
@@ -42,9 +45,12 @@ void put_back(int32_t x, int32_t y, int32_t value) {
       static_cast<uint32_t>(x) >= width || !dseg.framebuf) {
     return;
   }
-  reinterpret_cast<uint32_t*>(
-      dseg.framebuf)[static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x)] =
-      static_cast<uint32_t>(value);
+  const uint32_t i = static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x);
+  if (rule == rt::pixel_rule::xor_indexed) {
+    dseg.framebuf[i] = static_cast<uint8_t>(value);
+  } else {
+    reinterpret_cast<uint32_t*>(dseg.framebuf)[i] = static_cast<uint32_t>(value);
+  }
 }
 
 // Keeps the pen across pointer drawing.

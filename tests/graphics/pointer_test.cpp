@@ -141,6 +141,20 @@ TEST_F(Pointer, AtTheRightEdgeOnlyTheVisibleColumnsAreDrawnAndSaved) {
   EXPECT_EQ(pixels_, before);
 }
 
+// In depth code 0 bytes with the top bit set come from image copies and
+// memory fills; drawn back through the point operation they would be
+// combined with the arrow by exclusive or.
+TEST_F(Pointer, DepthCodeZeroRestoresBytesWithTheTopBitSet) {
+  screen(320, 240, 0);
+  if (!point_handles(0)) GTEST_SKIP() << "the point operation has no depth 0";
+  for (int32_t y = 50; y < 71; ++y) intr101(dseg.framebuf + y * 320 + 100, 0x80 + y, 12);
+  const std::vector<uint8_t> before = pixels_;
+  dseg.mouseptron = 0;
+  intr77(1);
+  intr77(0);
+  EXPECT_EQ(pixels_, before);
+}
+
 // The arrow lies half over drawn pixels, half over cleared ones (opacity 0
 // in depth code 32, where blending the saved pixels back would leave the
 // arrow standing). The picture is compared as the read operation gives it:
