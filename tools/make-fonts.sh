@@ -8,7 +8,11 @@ OUT=runtime/graphics/fonts
 python3 tools/psf2table.py font16 16 $OUT/font16.cpp $F/default8x16.psf.gz
 python3 tools/psf2table.py font14 14 $OUT/font14.cpp \
   $F/FullGreek-Terminus14.psf.gz $F/Vietnamese-Terminus14.psf.gz
-# Box drawing and blocks from one font so that their lines meet; the round
-# letters from another; the few signs both lack from a code-page font.
+# Box drawing and blocks from one font so that their lines meet, single and
+# double; the triangles and Greek letters from a code-page font, as the
+# unicode tables of the VGA8 fonts give arrows and wrong glyphs for them;
+# the round letters from another; the few signs all lack from the code-page
+# font.
 python3 tools/psf2table.py font8 8 $OUT/font8.cpp \
-  $F/Uni2-VGA8.psf.gz:b0-df $F/Hebrew-VGA8.psf.gz $F/Uni2-VGA8.psf.gz $F/cp865-8x8.psf.gz@cp865
+  $F/Cyr_a8x8.psf.gz:b0-df $F/cp865-8x8.psf.gz@cp865:10-11,1e-1f,e0-ef \
+  $F/Hebrew-VGA8.psf.gz $F/Uni2-VGA8.psf.gz $F/cp865-8x8.psf.gz@cp865

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
+#include "graphics/screen.h"
 #include "runtime.h"
 
 namespace {
@@ -24,6 +25,31 @@ template <typename Visit>
 void each_position(Visit visit) {
   for (int32_t r = mouseheight - 1; r >= 0; --r) {
     for (int32_t k = mousewidth - 1; k >= 0; --k) visit(k, r, dseg.mousex + k, dseg.mousey + r);
+  }
+}
+
+// Writes a saved pixel back. Through the point operation, except where it
+// would combine the saved pixel with the arrow over it: the exclusive or of
+// depth code 0 (bytes with the top bit set, as image copies and fills leave
+// them) and the blend of code 32 (a cleared pixel, opacity 0, would leave the
+// arrow standing; a drawn one would darken at every pass). There the pixel
+// goes back as it was read, clipped the same way.
+void put_back(int32_t x, int32_t y, int32_t value) {
+  const rt::pixel_rule rule = rt::rule_of(dseg.scrdepth);
+  if (rule != rt::pixel_rule::xor_indexed && rule != rt::pixel_rule::blended) {
+    intr41(x, y, value);
+    return;
+  }
+  const uint32_t width = static_cast<uint32_t>(dseg.scrwidth);
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(dseg.scrheight2) ||
+      static_cast<uint32_t>(x) >= width || !dseg.framebuf) {
+    return;
+  }
+  const uint32_t i = static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x);
+  if (rule == rt::pixel_rule::xor_indexed) {
+    dseg.framebuf[i] = static_cast<uint8_t>(value);
+  } else {
+    reinterpret_cast<uint32_t*>(dseg.framebuf)[i] = static_cast<uint32_t>(value);
   }
 }
 
@@ -62,7 +88,7 @@ void restmbg() {
   each_position([](int32_t k, int32_t r, int32_t x, int32_t y) {
     int32_t value;
     std::memcpy(&value, dseg.pmousebg + 4 * (mousewidth * r + k), 4);
-    intr41(x, y, value);
+    put_back(x, y, value);
   });
 }
 

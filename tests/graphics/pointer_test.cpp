@@ -141,20 +141,42 @@ TEST_F(Pointer, AtTheRightEdgeOnlyTheVisibleColumnsAreDrawnAndSaved) {
   EXPECT_EQ(pixels_, before);
 }
 
-// Depth code 32 is left out: there the saved pixels go back through the
-// blend at full opacity, which keeps about 255/256 of each lane.
+// In depth code 0 bytes with the top bit set come from image copies and
+// memory fills; drawn back through the point operation they would be
+// combined with the arrow by exclusive or.
+TEST_F(Pointer, DepthCodeZeroRestoresBytesWithTheTopBitSet) {
+  screen(320, 240, 0);
+  if (!point_handles(0)) GTEST_SKIP() << "the point operation has no depth 0";
+  for (int32_t y = 50; y < 71; ++y) intr101(dseg.framebuf + y * 320 + 100, 0x80 + y, 12);
+  const std::vector<uint8_t> before = pixels_;
+  dseg.mouseptron = 0;
+  intr77(1);
+  intr77(0);
+  EXPECT_EQ(pixels_, before);
+}
+
+// The arrow lies half over drawn pixels, half over cleared ones (opacity 0
+// in depth code 32, where blending the saved pixels back would leave the
+// arrow standing). The picture is compared as the read operation gives it:
+// in depth code 24 the top byte of a pixel is no part of its colour.
 TEST_F(Pointer, WideDepthsRestoreBitForBit) {
-  for (int32_t depth : {16, 24}) {
+  auto picture = [this] {
+    std::vector<uint32_t> p;
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 320; ++x) p.push_back(at(x, y));
+    return p;
+  };
+  for (int32_t depth : {16, 24, 32}) {
     screen(320, 240, depth);
     if (!point_handles(depth)) GTEST_SKIP() << "the point operation has no depth " << depth;
     for (int32_t y = 40; y < 80; ++y)
-      for (int32_t x = 90; x < 120; ++x)
+      for (int32_t x = 90; x < 106; ++x)
         intr41(x, y, static_cast<int32_t>(0xFF000000u | ((x * 2654435761u + y) & 0xFFFFFF)));
-    std::vector<uint8_t> before = pixels_;
+    const std::vector<uint32_t> before = picture();
     dseg.mouseptron = 0;
     intr77(1);
     intr77(0);
-    EXPECT_EQ(pixels_, before) << "depth " << depth;
+    EXPECT_EQ(picture(), before) << "depth " << depth;
   }
 }
 

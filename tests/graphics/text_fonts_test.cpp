@@ -1,6 +1,7 @@
 // The built-in fonts and the font intrinsics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "memory_screen.h"
@@ -54,18 +55,33 @@ TEST(Fonts, TellingGlyphsAreThoseOfCodePage437) {
   }
 }
 
+const struct built_in_font {
+  const char* name;
+  const uint8_t* table;
+  int h;
+} built_in_fonts[] = {{"font16", font16, 16}, {"font14", font14, 14}, {"font8", font8, 8}};
+
 TEST(Fonts, OnlyNulSpaceAndCode255AreBlank) {
-  const struct {
-    const char* name;
-    const uint8_t* table;
-    int h;
-  } fonts[] = {{"font16", font16, 16}, {"font14", font14, 14}, {"font8", font8, 8}};
-  for (const auto& f : fonts) {
+  for (const auto& f : built_in_fonts) {
     for (int code = 0; code < 256; ++code) {
       bool blank = true;
       for (int r = 0; r < f.h; ++r) blank = blank && f.table[code * f.h + r] == 0;
       bool should_be_blank = code == 0 || code == 0x20 || code == 0xFF;
       EXPECT_EQ(blank, should_be_blank) << f.name << " code " << code;
+    }
+  }
+}
+
+// A glyph that stands in for another character (an arrow for a triangle, a
+// single line for a double one) leaves two codes looking alike.
+TEST(Fonts, EveryDrawnCodeHasAGlyphOfItsOwn) {
+  for (const auto& f : built_in_fonts) {
+    for (int code = 1; code < 255; ++code) {
+      const uint8_t* glyph = f.table + code * f.h;
+      for (int other = 1; other < code; ++other) {
+        EXPECT_FALSE(std::equal(glyph, glyph + f.h, f.table + other * f.h))
+            << f.name << " draws code " << code << " as code " << other;
+      }
     }
   }
 }
