@@ -202,12 +202,19 @@ class Program : public ::testing::Test {
         n[k] += rgb(p, panels[k].x + 2 * i, panels[k].y) == rgb_lightblue;
     return n;
   }
-  // Waits until some sort has written its first bar.
-  bool first_write(std::chrono::seconds timeout = 60s) {
+  // Waits until some sort has written its first bar. Every store came after
+  // *before, when given: the later of its value on the call and the start
+  // of the last reading that found no bar written. A store paints its
+  // column's foot first, so it cannot hide from a reading that began
+  // before it; a test starved between the store and the next reading
+  // still knows a time at which nothing had been stored.
+  bool first_write(std::chrono::seconds timeout = 60s, clock_type::time_point* before = nullptr) {
     auto deadline = clock_type::now() + timeout;
     while (clock_type::now() < deadline) {
+      const auto reading = clock_type::now();
       auto n = written();
       if (std::any_of(n.begin(), n.end(), [](int c) { return c > 0; })) return true;
+      if (before) *before = std::max(*before, reading);
       std::this_thread::sleep_for(2ms);
     }
     return false;
@@ -328,13 +335,26 @@ TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
 TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
   // 0 sets three seconds a bar before the first bar is drawn. Esc typed
   // after that takes effect for each sort only when its wait is over.
-  ASSERT_NO_FATAL_FAILURE(start());
-  app_->send("0");
-  ASSERT_TRUE(first_write());
-  auto seen = clock_type::now();
-  app_->send("\x1b");
-  expect_clean_end(0);
-  EXPECT_GE(seconds_since(seen), 2.5);
+  // The three seconds are counted from a time before the first store, not
+  // from when the test, perhaps starved, noticed it. A run in which Esc went
+  // out a second or more after that time could not tell a wait run out from
+  // an Esc taken at once, and the demo runs again, up to three times.
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    screen_.close();
+    unlink(path_.c_str());
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto unwritten = clock_type::now();
+    app_->send("0");
+    ASSERT_TRUE(first_write(60s, &unwritten));
+    app_->send("\x1b");
+    const double late = seconds_since(unwritten);
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+    if (late >= 1 && run < 3) continue;
+    EXPECT_LT(late, 1) << "Esc went out too late in every run";
+    EXPECT_GE(seconds_since(unwritten), 2.5);
+    return;
+  }
 }
 
 TEST_F(Program, CtrlCEndsTheParentWithStatusThreeAndTheNextKeyRestoresTheScreen) {
