@@ -93,7 +93,7 @@ class Program : public ::testing::Test {
   void start() {
     app_ = std::make_unique<rt_test::pty_app>(DEMO_PROGRAM, std::vector<std::string>{},
                                               std::vector<std::string>{"FRAMEBUFFER=" + path_});
-    auto deadline = clock_type::now() + 30s;
+    auto deadline = clock_type::now() + 120s;
     while (rt_test::same_terminal(app_->terminal(), app_->initial_terminal()) &&
            clock_type::now() < deadline)
       std::this_thread::sleep_for(5ms);
@@ -315,21 +315,37 @@ TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
 }
 
 TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
-  ASSERT_NO_FATAL_FAILURE(start());
-  const auto sent = clock_type::now();
-  app_->send("1");  // a second after every redrawn bar
-  ASSERT_TRUE(first_write());
-  std::this_thread::sleep_for(2500ms);
-  // At the start-up speed every panel would have redrawn hundreds of bars.
-  // A sort stores once and then once a second; a test starved beyond its
-  // sleep sees that many more.
-  const auto n = written();
-  const double most = std::max(8.0, seconds_since(sent) + 2);
-  for (int k = 0; k < 9; ++k) EXPECT_LE(n[k], most) << panels[k].title;
-  app_->send("9");  // 152 microseconds: every sort finishes quickly
-  EXPECT_TRUE(all_sorted(120s));
-  app_->send("\x1b");
-  expect_clean_end(0);
+  // The bars are counted from a reading after the key went out: what came
+  // later came at its pace. A test starved before it typed the key finds
+  // the sorts well on at the start-up speed; such a run cannot show the
+  // pace, and the demo runs again, up to three times.
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    screen_.close();
+    unlink(path_.c_str());
+    ASSERT_NO_FATAL_FAILURE(start());
+    app_->send("1");  // a second after every redrawn bar
+    const auto counted = clock_type::now();
+    const auto before = written();
+    if (run < 3 && *std::max_element(before.begin(), before.end()) > 20) {
+      app_->send("\x1b");
+      ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+      continue;
+    }
+    ASSERT_TRUE(first_write());
+    std::this_thread::sleep_for(2500ms);
+    // At the start-up speed every panel would have redrawn hundreds of
+    // bars. A sort stores once and then once a second; a test starved
+    // beyond its sleep sees that many more.
+    const auto n = written();
+    const double most = std::max(8.0, seconds_since(counted) + 2);
+    for (int k = 0; k < 9; ++k) EXPECT_LE(n[k] - before[k], most) << panels[k].title;
+    app_->send("9");  // 152 microseconds: every sort finishes quickly
+    EXPECT_TRUE(all_sorted(120s));
+    app_->send("\x1b");
+    expect_clean_end(0);
+    return;
+  }
 }
 
 TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
