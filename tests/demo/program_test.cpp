@@ -203,8 +203,8 @@ class Program : public ::testing::Test {
     return n;
   }
   // Waits until some sort has written its first bar. Every store came after
-  // *before, when given: the later of its value on the call and the start
-  // of the last reading that found no bar written. A store paints its
+  // *before, when given: the start of the last reading that found no bar
+  // written, or its value on the call when there was no such reading. A store paints its
   // column's foot first, so it cannot hide from a reading that began
   // before it; a test starved between the store and the next reading
   // still knows a time at which nothing had been stored.
@@ -352,21 +352,26 @@ TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
   // 0 sets three seconds a bar before the first bar is drawn. Esc typed
   // after that takes effect for each sort only when its wait is over.
   // The three seconds are counted from a time before the first store, not
-  // from when the test, perhaps starved, noticed it. A run in which Esc went
-  // out a second or more after that time could not tell a wait run out from
-  // an Esc taken at once, and the demo runs again, up to three times.
-  for (int run = 1; run <= 3; ++run) {
+  // from when the test, perhaps starved, noticed it. A run cannot tell a
+  // wait run out from an Esc taken at once when the test found bars written
+  // already at its first look after typing 0 (the sorts may have begun at
+  // the start-up speed), or when Esc went out a second or more after the
+  // last look that found none; the demo then runs again, up to five times.
+  for (int run = 1; run <= 5; ++run) {
     SCOPED_TRACE(run);
     screen_.close();
     unlink(path_.c_str());
     ASSERT_NO_FATAL_FAILURE(start());
-    auto unwritten = clock_type::now();
     app_->send("0");
+    const auto none = clock_type::time_point::min();
+    auto unwritten = none;
     ASSERT_TRUE(first_write(60s, &unwritten));
     app_->send("\x1b");
-    const double late = seconds_since(unwritten);
+    const bool looked = unwritten != none;
+    const double late = looked ? seconds_since(unwritten) : 0;
     ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
-    if (late >= 1 && run < 3) continue;
+    if ((!looked || late >= 1) && run < 5) continue;
+    ASSERT_TRUE(looked) << "bars written before the first look, in every run";
     EXPECT_LT(late, 1) << "Esc went out too late in every run";
     EXPECT_GE(seconds_since(unwritten), 2.5);
     return;
