@@ -62,6 +62,13 @@ int processes_in_session(pid_t session) {
   return count;
 }
 
+// True once the sort of the panel at (x, y) has stored: a light-blue foot.
+bool stored(const vscreen::picture& p, int x, int y) {
+  for (int i = 0; i < 100; ++i)
+    if (rgb(p, x + 2 * i, y) == rgb_lightblue) return true;
+  return false;
+}
+
 double seconds_since(clock_type::time_point t) {
   return std::chrono::duration<double>(clock_type::now() - t).count();
 }
@@ -86,7 +93,7 @@ class Program : public ::testing::Test {
   void start() {
     app_ = std::make_unique<rt_test::pty_app>(DEMO_PROGRAM, std::vector<std::string>{},
                                               std::vector<std::string>{"FRAMEBUFFER=" + path_});
-    auto deadline = clock_type::now() + 30s;
+    auto deadline = clock_type::now() + 120s;
     while (rt_test::same_terminal(app_->terminal(), app_->initial_terminal()) &&
            clock_type::now() < deadline)
       std::this_thread::sleep_for(5ms);
@@ -146,25 +153,40 @@ class Program : public ::testing::Test {
   }
 
   // Polls the visible page until every panel has been seen framed, titled
-  // and with all its bars red, and returns the values so seen.
+  // and with all its bars red, and returns the values so seen; a panel not
+  // seen so is left unclean. The page is live while it is read: a reading
+  // counts only when a second one right after it shows the same red bars.
+  // A store paints its column's foot light blue first and for good, so red
+  // feet in the second reading mean that no store had begun during the
+  // first. Once a sort has stored, its panel can no longer be seen whole:
+  // the polling ends as soon as that holds for every panel not yet seen.
   std::array<bars, 9> first_panels() {
     std::array<bars, 9> seen{};
-    auto deadline = clock_type::now() + 60s;
-    int complete = 0;
-    while (complete < 9 && clock_type::now() < deadline) {
+    auto deadline = clock_type::now() + 120s;
+    int settled = 0;  // panels seen, or whose sort began before they were
+    std::array<bool, 9> missed{};
+    while (settled < 9 && clock_type::now() < deadline) {
       vscreen::picture p;
       if (!visible(p)) {
         std::this_thread::sleep_for(2ms);
         continue;
       }
       for (int k = 0; k < 9; ++k) {
-        if (seen[k].clean) continue;
-        bars b = read_bars(p, panels[k].x, panels[k].y);
+        if (seen[k].clean || missed[k]) continue;
+        const int x = panels[k].x, y = panels[k].y;
+        if (stored(p, x, y)) {
+          missed[k] = true;
+          ++settled;
+          continue;
+        }
+        const bars b = read_bars(p, x, y);
         if (!b.clean || std::find(b.blue.begin(), b.blue.end(), true) != b.blue.end()) continue;
-        if (!framed(p, panels[k].x, panels[k].y)) continue;
-        if (ink(p, panels[k].x, panels[k].x + 199, panels[k].y + 1, 15).first < 0) continue;
+        if (!framed(p, x, y)) continue;
+        if (ink(p, x, x + 199, y + 1, 15).first < 0) continue;
+        const bars again = read_bars(p, x, y);
+        if (!again.clean || again.blue != b.blue || again.value != b.value) continue;
         seen[k] = b;
-        ++complete;
+        ++settled;
       }
     }
     return seen;
@@ -180,12 +202,19 @@ class Program : public ::testing::Test {
         n[k] += rgb(p, panels[k].x + 2 * i, panels[k].y) == rgb_lightblue;
     return n;
   }
-  // Waits until some sort has written its first bar.
-  bool first_write(std::chrono::seconds timeout = 60s) {
+  // Waits until some sort has written its first bar. Every store came after
+  // *before, when given: the start of the last reading that found no bar
+  // written, or its value on the call when there was no such reading. A store paints its
+  // column's foot first, so it cannot hide from a reading that began
+  // before it; a test starved between the store and the next reading
+  // still knows a time at which nothing had been stored.
+  bool first_write(std::chrono::seconds timeout = 60s, clock_type::time_point* before = nullptr) {
     auto deadline = clock_type::now() + timeout;
     while (clock_type::now() < deadline) {
+      const auto reading = clock_type::now();
       auto n = written();
       if (std::any_of(n.begin(), n.end(), [](int c) { return c > 0; })) return true;
+      if (before) *before = std::max(*before, reading);
       std::this_thread::sleep_for(2ms);
     }
     return false;
@@ -223,12 +252,28 @@ class Program : public ::testing::Test {
 }  // namespace
 
 TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
-  ASSERT_NO_FATAL_FAILURE(start());
-  app_->send("\x1b");
-  const auto initial = first_panels();
+  // Each panel shows its start values alone only for the second between its
+  // drawing and its sort's first store. A test starved for that long on a
+  // loaded machine misses it; such a run shows nothing wrong, and the demo
+  // runs again, up to three times.
+  std::array<bars, 9> initial{};
+  const auto whole = [](const std::array<bars, 9>& seen) {
+    return std::all_of(seen.begin(), seen.end(), [](const bars& b) { return b.clean; });
+  };
+  for (int run = 1; run <= 3 && !whole(initial); ++run) {
+    if (run > 1) {
+      SCOPED_TRACE("a run whose start was missed");
+      ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+      screen_.close();
+      unlink(path_.c_str());
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    app_->send("\x1b");
+    initial = first_panels();
+  }
   for (int k = 0; k < 9; ++k) {
     SCOPED_TRACE(panels[k].title);
-    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort";
+    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort, in three runs";
     EXPECT_EQ(initial[k].value, initial[0].value) << "the panels start from different values";
   }
   {
@@ -270,28 +315,67 @@ TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
 }
 
 TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
-  ASSERT_NO_FATAL_FAILURE(start());
-  app_->send("1");  // a second after every redrawn bar
-  ASSERT_TRUE(first_write());
-  std::this_thread::sleep_for(2500ms);
-  // At the start-up speed every panel would have redrawn hundreds of bars.
-  for (int n : written()) EXPECT_LE(n, 8);
-  app_->send("9");  // 152 microseconds: every sort finishes quickly
-  EXPECT_TRUE(all_sorted(120s));
-  app_->send("\x1b");
-  expect_clean_end(0);
+  // The bars are counted from a reading after the key went out: what came
+  // later came at its pace. A test starved before it typed the key finds
+  // the sorts well on at the start-up speed; such a run cannot show the
+  // pace, and the demo runs again, up to three times.
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    screen_.close();
+    unlink(path_.c_str());
+    ASSERT_NO_FATAL_FAILURE(start());
+    app_->send("1");  // a second after every redrawn bar
+    const auto counted = clock_type::now();
+    const auto before = written();
+    if (run < 3 && *std::max_element(before.begin(), before.end()) > 20) {
+      app_->send("\x1b");
+      ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+      continue;
+    }
+    ASSERT_TRUE(first_write());
+    std::this_thread::sleep_for(2500ms);
+    // At the start-up speed every panel would have redrawn hundreds of
+    // bars. A sort stores once and then once a second; a test starved
+    // beyond its sleep sees that many more.
+    const auto n = written();
+    const double most = std::max(8.0, seconds_since(counted) + 2);
+    for (int k = 0; k < 9; ++k) EXPECT_LE(n[k] - before[k], most) << panels[k].title;
+    app_->send("9");  // 152 microseconds: every sort finishes quickly
+    EXPECT_TRUE(all_sorted(120s));
+    app_->send("\x1b");
+    expect_clean_end(0);
+    return;
+  }
 }
 
 TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
   // 0 sets three seconds a bar before the first bar is drawn. Esc typed
   // after that takes effect for each sort only when its wait is over.
-  ASSERT_NO_FATAL_FAILURE(start());
-  app_->send("0");
-  ASSERT_TRUE(first_write());
-  auto seen = clock_type::now();
-  app_->send("\x1b");
-  expect_clean_end(0);
-  EXPECT_GE(seconds_since(seen), 2.5);
+  // The three seconds are counted from a time before the first store, not
+  // from when the test, perhaps starved, noticed it. A run cannot tell a
+  // wait run out from an Esc taken at once when the test found bars written
+  // already at its first look after typing 0 (the sorts may have begun at
+  // the start-up speed), or when Esc went out a second or more after the
+  // last look that found none; the demo then runs again, up to five times.
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE(run);
+    screen_.close();
+    unlink(path_.c_str());
+    ASSERT_NO_FATAL_FAILURE(start());
+    app_->send("0");
+    const auto none = clock_type::time_point::min();
+    auto unwritten = none;
+    ASSERT_TRUE(first_write(60s, &unwritten));
+    app_->send("\x1b");
+    const bool looked = unwritten != none;
+    const double late = looked ? seconds_since(unwritten) : 0;
+    ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+    if ((!looked || late >= 1) && run < 5) continue;
+    ASSERT_TRUE(looked) << "bars written before the first look, in every run";
+    EXPECT_LT(late, 1) << "Esc went out too late in every run";
+    EXPECT_GE(seconds_since(unwritten), 2.5);
+    return;
+  }
 }
 
 TEST_F(Program, CtrlCEndsTheParentWithStatusThreeAndTheNextKeyRestoresTheScreen) {

@@ -26,10 +26,14 @@ TEST(DemoRuns, TenInARow) {
     SCOPED_TRACE(run);
     pty_app app(DEMO_PROGRAM, {}, {"FRAMEBUFFER=" + vscreen, "RT_VSCREEN_MODE=1280x720x16"});
     // Keys typed before the switch to raw input would be flushed with it.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    // A generous deadline: under emulation on a loaded machine the start-up
+    // alone can take many seconds.
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (rt_test::same_terminal(app.terminal(), app.initial_terminal()) &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(rt_test::same_terminal(app.terminal(), app.initial_terminal()))
+        << "the demo never switched to raw input";
     EXPECT_GE(processes_in_session(app.pid()), 1);  // the scan sees the demo's session
     app.send("\x1b");  // every sort finishes at full speed, then the end
     const auto end = app.wait_exit(300s);
