@@ -61,7 +61,8 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
     uint8_t* was = shadow_ + y * row_bytes;
     if (std::memcmp(now, was, row_bytes) == 0) continue;
     // Other processes draw meanwhile: the row may be equal again by now, so
-    // each scan stays inside it. A pixel that changes after it was copied
+    // each scan stays inside it. The device gets the shadow's copy, never a
+    // second read of the page: a pixel that changes after it was copied then
     // differs from the shadow, and the next refresh converts it again.
     size_t first = 0, last = row_bytes;
     while (first < row_bytes && now[first] == was[first]) ++first;
@@ -70,7 +71,7 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
     const uint32_t from = static_cast<uint32_t>(first / bytes);
     const uint32_t to = static_cast<uint32_t>((last + bytes - 1) / bytes);
     std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
-    convert(page, dev, y, from, to);
+    convert(page, was, dev, y, from, to);
     ++converted;
   }
   return converted;
@@ -98,23 +99,23 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
     std::memset(dev.pixels + static_cast<size_t>(y) * dev.line_length, 0, device_row);
   const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
   for (uint32_t y = 0; y < at_.height; ++y) {
-    std::memcpy(shadow_ + y * row_bytes, page.rows + static_cast<size_t>(y) * page.line_length,
-                row_bytes);
-    convert(page, dev, y, 0, at_.width);
+    uint8_t* copy = shadow_ + y * row_bytes;
+    std::memcpy(copy, page.rows + static_cast<size_t>(y) * page.line_length, row_bytes);
+    convert(page, copy, dev, y, 0, at_.width);
   }
   known_ = true;
 }
 
-void view::convert(const vscreen::picture& page, const device_page& dev, uint32_t row,
-                   uint32_t from, uint32_t to) {
+void view::convert(const vscreen::picture& page, const uint8_t* src, const device_page& dev,
+                   uint32_t row, uint32_t from, uint32_t to) {
   const uint32_t bytes = dev.format.bits_per_pixel / 8, scale = at_.scale;
   uint8_t* first = dev.pixels + static_cast<size_t>(at_.y + row * scale) * dev.line_length +
                    static_cast<size_t>(at_.x + from * scale) * bytes;
-  const uint8_t* src = page.rows + static_cast<size_t>(row) * page.line_length;
+  const vscreen::picture copied{at_.width, 1, bits_, at_.width * (bits_ / 8), src, page.cmap};
   uint8_t* out = first;
   for (uint32_t x = from; x < to; ++x) {
     const uint32_t pixel =
-        bits_ == 8 ? pixel_of_index_[src[x]] : pack(dev.format, rgb_at(page, x, row));
+        bits_ == 8 ? pixel_of_index_[src[x]] : pack(dev.format, rgb_at(copied, x, 0));
     for (uint32_t k = 0; k < scale; ++k, out += bytes) store(out, pixel, bytes);
   }
   const size_t span = static_cast<size_t>(to - from) * scale * bytes;

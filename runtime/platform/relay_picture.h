@@ -62,8 +62,10 @@ class view {
 
  private:
   void redraw_all(const vscreen::picture& page, const device_page& dev);
-  void convert(const vscreen::picture& page, const device_page& dev, uint32_t row, uint32_t from,
-               uint32_t to);
+  // Converts pixels [from, to) of source row `row`, read from src (the
+  // shadow's copy of that row), onto the device.
+  void convert(const vscreen::picture& page, const uint8_t* src, const device_page& dev,
+               uint32_t row, uint32_t from, uint32_t to);
 
   uint8_t* shadow_;
   bool known_ = false;

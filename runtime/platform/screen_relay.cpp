@@ -278,6 +278,16 @@ void end_in_signal() {
     nanosleep(&pause, nullptr);
     clock_gettime(CLOCK_MONOTONIC, &now);
   } while (now.tv_sec - start.tv_sec < 1);
+  // A thread that has not parked (a loaded machine, a fault of its own)
+  // may still draw: its mapping of the device becomes plain memory, and
+  // the device is given back through a mapping of its own.
+  void* fresh = fb::map(device_fd, device_bytes, nullptr);
+  if (fresh != MAP_FAILED) {
+    mmap(device_memory, device_bytes, PROT_READ | PROT_WRITE,
+         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    device_page_at = static_cast<uint8_t*>(fresh) + (device_page_at - device_memory);
+    device_memory = static_cast<uint8_t*>(fresh);
+  }
   give_back_device();
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +141,30 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
   EXPECT_EQ(s.at(0, 0), 0x11111111u);
   EXPECT_EQ(s.at(9, 0), 0x11111111u);
   EXPECT_EQ(s.at(1, 2), 0x11111111u);
+}
+
+// Other processes draw while a refresh runs. Pixels that flip and flip back
+// between a refresh's copy and its conversion must not leave the device
+// showing a colour the page no longer holds: once the drawing stops, one
+// more refresh shows the page exactly.
+TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
+  stand_in s(200, 2, 200, 2, 200 * 4, xrgb8888);
+  s.refresh();
+  std::atomic<bool> done{false};
+  std::thread drawer([&] {
+    // The first, middle and last pixels of row 0 keep the changed span wide.
+    for (int i = 0; i < 300000; ++i) {
+      for (uint32_t x : {0u, 100u, 199u}) {
+        std::atomic_ref<uint8_t>(s.pixels[x]).store(static_cast<uint8_t>(50 + i % 2));
+        std::atomic_ref<uint8_t>(s.pixels[x]).store(static_cast<uint8_t>(60 + i % 3));
+      }
+    }
+    done.store(true);
+  });
+  while (!done.load()) s.refresh();
+  drawer.join();
+  s.refresh();
+  s.expect_shows(1, 0, 0);
 }
 
 TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {
