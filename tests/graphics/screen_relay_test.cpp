@@ -57,6 +57,7 @@ class ScreenRelay : public rt_test::ScreenTest {
     if (!r.is_open()) return {};
     return {r.live_pixels(), r.live_pixels() + before_.size()};
   }
+  std::string relayed_picture_differences();
 
   std::vector<uint8_t> before_;
 };
@@ -101,17 +102,22 @@ std::string wrong_in(const std::vector<uint8_t>& d) {
   return wrong;
 }
 
-TEST_F(ScreenRelay, RefusedModeIsShownOnTheDeviceAndTheDeviceComesBack) {
-  pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment());
-  ASSERT_TRUE(app.wait_for("drawn")) << app.output();
-  // The relay shows the picture at the device's next refreshes.
+// What the device still shows wrongly once the relay had 20 s of refreshes
+// to show the picture; empty when it shows it.
+std::string ScreenRelay::relayed_picture_differences() {
   std::string wrong = "not read";
   for (auto deadline = std::chrono::steady_clock::now() + 20s;
        !wrong.empty() && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(20ms)) {
     wrong = wrong_in(device_pixels());
   }
-  EXPECT_EQ(wrong, "");
+  return wrong;
+}
+
+TEST_F(ScreenRelay, RefusedModeIsShownOnTheDeviceAndTheDeviceComesBack) {
+  pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment());
+  ASSERT_TRUE(app.wait_for("drawn")) << app.output();
+  EXPECT_EQ(relayed_picture_differences(), "");
   const vscreen::header running = device();
   EXPECT_EQ(running.live.xres, device_w);
   EXPECT_EQ(running.live.bits_per_pixel, 32u);
@@ -132,13 +138,7 @@ TEST_F(ScreenRelay, RefusedModeIsShownOnTheDeviceAndTheDeviceComesBack) {
 TEST_F(ScreenRelay, FatalSignalGivesTheDeviceBack) {
   pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment());
   ASSERT_TRUE(app.wait_for("drawn")) << app.output();
-  std::string wrong = "not read";
-  for (auto deadline = std::chrono::steady_clock::now() + 20s;
-       !wrong.empty() && std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(20ms)) {
-    wrong = wrong_in(device_pixels());
-  }
-  ASSERT_EQ(wrong, "");
+  ASSERT_EQ(relayed_picture_differences(), "");
   kill(app.pid(), SIGTERM);
   const rt_test::ending end = app.wait_exit();
   EXPECT_FALSE(end.exited);
