@@ -7,13 +7,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "division_operands.h"
 #include "graphics/graphics.h"
 #include "numbers/numbers.h"
+#include "probe_main.h"
 #include "runtime.h"
 
 namespace {
@@ -47,12 +46,7 @@ void points(int count) {
   unlink(name.c_str());
 }
 
-struct operation {
-  const char* name;
-  void (*run)(int count);
-};
-
-const operation operations[] = {
+const probe_operation operations[] = {
     {"udiv-uniform", [](int n) { udiv_by(0, n); }},
     {"udiv-10", [](int n) { udiv_by(10, n); }},
     {"udiv-7", [](int n) { udiv_by(7, n); }},
@@ -65,17 +59,4 @@ const operation operations[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3) {
-    for (const operation& op : operations) {
-      if (std::strcmp(argv[1], op.name) == 0) {
-        op.run(std::atoi(argv[2]));
-        return 0;
-      }
-    }
-  }
-  std::fprintf(stderr, "usage: instruction_probe OPERATION COUNT; operations:");
-  for (const operation& op : operations) std::fprintf(stderr, " %s", op.name);
-  std::fprintf(stderr, "\n");
-  return 2;
-}
+int main(int argc, char** argv) { return run_probe("instruction_probe", operations, argc, argv); }

@@ -5,11 +5,10 @@
 //
 // Usage: libgcc_division_probe OPERATION COUNT
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "division_operands.h"
+#include "probe_main.h"
 
 // Quotient in r0, remainder in r1: returned as one 64-bit value.
 extern "C" uint64_t libgcc_uidivmod(uint32_t dividend, uint32_t divisor);
@@ -59,12 +58,7 @@ void random_numbers(int count) {
   for (int i = 0; i < count; ++i) sink = static_cast<uint32_t>(libgcc_random(100));
 }
 
-struct operation {
-  const char* name;
-  void (*run)(int count);
-};
-
-const operation operations[] = {
+const probe_operation operations[] = {
     {"udiv-uniform", [](int n) { udiv_by(0, n); }},
     {"udiv-10", [](int n) { udiv_by(10, n); }},
     {"udiv-7", [](int n) { udiv_by(7, n); }},
@@ -77,14 +71,5 @@ const operation operations[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3) {
-    for (const operation& op : operations) {
-      if (std::strcmp(argv[1], op.name) == 0) {
-        op.run(std::atoi(argv[2]));
-        return 0;
-      }
-    }
-  }
-  std::fprintf(stderr, "usage: libgcc_division_probe OPERATION COUNT\n");
-  return 2;
+  return run_probe("libgcc_division_probe", operations, argc, argv);
 }
