@@ -130,7 +130,7 @@ void sorts_ref(benchmark::State& state) { nine_sorts(state, {no_panel, no_elemen
 
 // True when the foot of the last bar of every panel is drawn: the panels
 // draw their bars left to right, after the frame and the title.
-bool nine_panels_drawn(const vscreen::reader& screen) {
+bool nine_panels_drawn(vscreen::reader& screen) {
   const vscreen::picture shown = screen.visible();
   if (shown.width != 800 || shown.height != 600) return false;
   for (const demo::role& r : demo::roles) {

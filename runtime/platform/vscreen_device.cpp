@@ -81,6 +81,20 @@ bool grow_file(int fd, uint64_t bytes) {
   return ftruncate(fd, static_cast<off_t>(bytes)) == 0;
 }
 
+// Gives bytes at offset blocks of their own, so that pixels mapped there
+// never fault on a full filesystem; the rest of the file stays a hole.
+bool reserve(int fd, uint64_t offset, uint64_t bytes) {
+  const int error =
+      bytes ? posix_fallocate(fd, static_cast<off_t>(offset), static_cast<off_t>(bytes)) : 0;
+  errno = error;
+  return error == 0;
+}
+
+// The header and the live pixels of a mode.
+bool reserve_live(int fd, const geometry& g) {
+  return reserve(fd, 0, vscreen::header_bytes + vscreen::live_bytes(g));
+}
+
 bool initialise(int fd) {
   header h{};
   std::memcpy(h.magic, vscreen::magic, sizeof h.magic);
@@ -88,8 +102,12 @@ bool initialise(int fd) {
   h.header_bytes = vscreen::header_bytes;
   h.pixel_capacity = vscreen::pixel_capacity;
   h.live = startup_mode();
-  if (!grow_file(fd, vscreen::file_bytes(h))) return false;
-  return pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  const bool made = grow_file(fd, vscreen::file_bytes(h)) && reserve_live(fd, h.live) &&
+                    pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  // A screen that could not be made stays empty, so that an open with room
+  // to spare makes it later.
+  if (!made && ftruncate(fd, 0) != 0) return false;
+  return made;
 }
 
 header* map_header(int fd) {
@@ -176,7 +194,7 @@ bool change_mode(open_screen& s, const geometry& next) {
   geometry kept{old.xres, old.yres, old.xres, old.yres, 0, 0, old.bits_per_pixel, old.xres * bytes};
   const uint64_t kept_at = vscreen::kept_offset(h);
   const uint64_t total = kept_at + vscreen::page_bytes(kept);
-  if (!grow_file(s.fd, total)) return false;
+  if (!reserve(s.fd, kept_at, vscreen::page_bytes(kept))) return false;
   void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, s.fd, 0);
   if (m == MAP_FAILED) return false;
   uint8_t* file = static_cast<uint8_t*>(m);
@@ -205,6 +223,9 @@ int put_var(open_screen& s, fb_var_screeninfo& var) {
     header& h = *s.head;
     const bool new_mode = next.xres != h.live.xres || next.yres != h.live.yres ||
                           next.bits_per_pixel != h.live.bits_per_pixel;
+    if (!reserve_live(s.fd,
+                      vscreen::live_bytes(next) > vscreen::live_bytes(h.live) ? next : h.live))
+      return fail(errno);
     if (new_mode && !change_mode(s, next)) return fail(ENOMEM);
     h.live = next;
     ++h.generation;
@@ -280,10 +301,10 @@ int adopt(int fd, bool fixed) {
     file_lock lock(fd);
     struct stat st {};
     header h{};
-    const bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd)) &&
-                       fstat(fd, &st) == 0 &&
-                       pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
-                       vscreen::valid(h, static_cast<uint64_t>(st.st_size));
+    const bool ready =
+        fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd)) && fstat(fd, &st) == 0 &&
+        pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+        vscreen::valid(h, static_cast<uint64_t>(st.st_size)) && reserve_live(fd, h.live);
     if (ready) head = map_header(fd);
     if (ready && !head) error = errno;
   }

@@ -12,12 +12,12 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace vscreen {
@@ -171,7 +171,10 @@ inline uint32_t rgb_at(const picture& p, uint32_t x, uint32_t y) {
   }
 }
 
-// A read-only view of a whole virtual screen file.
+// A read-only view of a virtual screen file. Everything is read with
+// pread, never through a mapping: a file that another program cuts short,
+// or whose holes a full filesystem cannot back, gives a short read and an
+// empty picture, never a fault.
 class reader {
  public:
   reader() = default;
@@ -180,67 +183,123 @@ class reader {
   reader(const reader&) = delete;
   reader& operator=(const reader&) = delete;
 
-  // Maps the file; false when it is missing or not a virtual screen.
+  // Opens the file; false when it is missing or not a virtual screen.
   bool open(const char* path) {
     close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    header h{};
-    if (fstat(fd, &st) == 0 && pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
-        valid(h, static_cast<uint64_t>(st.st_size)) &&
-        static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
-      void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-      if (m != MAP_FAILED) {
-        base_ = static_cast<const uint8_t*>(m);
-        size_ = static_cast<size_t>(st.st_size);
-      }
-    }
-    ::close(fd);
-    // The header may have changed between the read and the mapping.
-    if (base_ && !valid(head(), size_)) close();
-    return base_ != nullptr;
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0 && refresh()) return true;
+    close();
+    return false;
   }
 
   void close() {
-    if (base_) munmap(const_cast<uint8_t*>(base_), size_);
-    base_ = nullptr;
-    size_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    head_ = header{};
+    longest_ = 0;
+    shown_.release();
+    kept_.release();
   }
 
-  bool is_open() const { return base_ != nullptr; }
-  const header& head() const { return *reinterpret_cast<const header*>(base_); }
-  const uint8_t* live_pixels() const { return base_ + header_bytes; }
+  bool is_open() const { return fd_ >= 0; }
+  // The header as last read (by open, refresh, visible or kept).
+  const header& head() const { return head_; }
 
-  // The page the device shows now (from the pan offset); empty when the
-  // header, which a program may change at any time, no longer fits what
-  // was mapped.
-  picture visible() const {
-    const geometry g = head().live;
-    if (!fits(g, size_ - header_bytes)) return picture{};
-    const uint32_t bytes = g.bits_per_pixel / 8;
-    return picture{g.xres,
-                   g.yres,
-                   g.bits_per_pixel,
-                   g.line_length,
-                   live_pixels() + static_cast<size_t>(g.yoffset) * g.line_length +
-                       static_cast<size_t>(g.xoffset) * bytes,
-                   &head().cmap};
+  // Reads the header again; false, keeping the last sound one, when the
+  // file no longer holds the screen it describes.
+  bool refresh() {
+    header h;
+    const uint64_t size = length();
+    if (pread(fd_, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) || !valid(h, size))
+      return false;
+    head_ = h;
+    return true;
   }
 
-  // The page that was visible before the last mode change; empty if none
-  // or if it lies beyond what was mapped.
-  picture kept() const {
-    const header& h = head();
-    const geometry g = h.kept;
-    const uint64_t at = header_bytes + uint64_t{h.pixel_capacity};
-    if (!h.kept_valid || !fits(g, pixel_capacity) || at + page_bytes(g) > size_) return picture{};
-    return picture{g.xres, g.yres, g.bits_per_pixel, g.line_length, base_ + at, &h.kept_cmap};
+  // Whether the file is shorter than it once was: the run-time never
+  // shrinks a screen, so another program has cut it.
+  bool cut_short() { return is_open() && length() < longest_; }
+
+  // Reads bytes at offset of the file; false when the file ends first.
+  bool read(uint64_t offset, void* to, size_t bytes) const {
+    uint8_t* at = static_cast<uint8_t*>(to);
+    while (bytes > 0) {
+      const ssize_t n = pread(fd_, at, bytes, static_cast<off_t>(offset));
+      if (n <= 0) return false;
+      at += n;
+      offset += static_cast<uint64_t>(n);
+      bytes -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  // The page the device shows now (from the pan offset), read afresh;
+  // empty when the file no longer holds it. The rows stay valid until the
+  // next call.
+  picture visible() {
+    if (!is_open() || !refresh()) return picture{};
+    const geometry g = head_.live;
+    const uint64_t row = uint64_t{g.xres} * (g.bits_per_pixel / 8);
+    const uint64_t first = header_bytes + uint64_t{g.yoffset} * g.line_length +
+                           uint64_t{g.xoffset} * (g.bits_per_pixel / 8);
+    if (!read_rows(shown_, first, g.line_length, row, g.yres)) return picture{};
+    return picture{g.xres,       g.yres,     g.bits_per_pixel, static_cast<uint32_t>(row),
+                   shown_.bytes, &head_.cmap};
+  }
+
+  // The page that was visible before the last mode change, read afresh;
+  // empty if none or if the file no longer holds it.
+  picture kept() {
+    if (!is_open() || !refresh() || !head_.kept_valid) return picture{};
+    const geometry g = head_.kept;
+    if (!read_rows(kept_, kept_offset(head_), g.line_length, g.line_length, g.yres))
+      return picture{};
+    return picture{g.xres, g.yres, g.bits_per_pixel, g.line_length, kept_.bytes, &head_.kept_cmap};
   }
 
  private:
-  const uint8_t* base_ = nullptr;
-  size_t size_ = 0;
+  // Memory for one page, grown as needed (libc only: the run-time links
+  // this header too).
+  struct page_buffer {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool reserve(uint64_t n) {
+      if (n <= size) return true;
+      if (n > SIZE_MAX) return false;
+      void* grown = std::realloc(bytes, static_cast<size_t>(n));
+      if (!grown) return false;
+      bytes = static_cast<uint8_t*>(grown);
+      size = static_cast<size_t>(n);
+      return true;
+    }
+    void release() {
+      std::free(bytes);
+      bytes = nullptr;
+      size = 0;
+    }
+  };
+
+  uint64_t length() {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return 0;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size > longest_) longest_ = size;
+    return size;
+  }
+
+  // Reads rows of row bytes, stride apart from first, packed into to.
+  bool read_rows(page_buffer& to, uint64_t first, uint64_t stride, uint64_t row, uint32_t rows) {
+    if (!to.reserve(row * rows)) return false;
+    if (stride == row) return read(first, to.bytes, static_cast<size_t>(row * rows));
+    for (uint32_t r = 0; r < rows; ++r)
+      if (!read(first + r * stride, to.bytes + r * row, static_cast<size_t>(row))) return false;
+    return true;
+  }
+
+  int fd_ = -1;
+  header head_{};
+  uint64_t longest_ = 0;
+  page_buffer shown_, kept_;
 };
 
 }  // namespace vscreen

@@ -54,6 +54,14 @@ class ScreenTest : public ::testing::Test {
 
   uint32_t at(int32_t x, int32_t y) { return static_cast<uint32_t>(intr44(x, y)); }
 
+  // Byte at of the live pixels, as another process reads it.
+  uint8_t live_byte(uint64_t at) {
+    vscreen::reader r(path_.c_str());
+    uint8_t b = 0;
+    EXPECT_TRUE(r.read(vscreen::header_bytes + at, &b, 1)) << at;
+    return b;
+  }
+
   std::string path_;
 
  private:

@@ -71,10 +71,8 @@ TEST_F(ScreenTest, ModeTableSetsGeometryDeviceAndDefaults) {
     // Both pages are mapped: the last pixel of page 1 reaches the device.
     intr41(c.width - 1, 2 * c.height - 1, static_cast<int32_t>(0xFF0101FFu));
     EXPECT_NE(intr44(c.width - 1, 2 * c.height - 1), 0);
-    vscreen::reader file(path_.c_str());
-    ASSERT_TRUE(file.is_open());
-    EXPECT_NE(file.live_pixels()[(2 * c.height - 1) * dseg.bytesPerLine +
-                                 (c.width - 1) * (c.device_bits / 8)],
+    EXPECT_NE(live_byte(static_cast<uint64_t>(2 * c.height - 1) * dseg.bytesPerLine +
+                        (c.width - 1) * (c.device_bits / 8)),
               0);
   }
 }
@@ -199,9 +197,7 @@ TEST_F(ScreenTest, DrawingPastTheDeviceMemoryStaysMapped) {
   intr43(0, 479);
   intr42(639, 479, 0x00AABBCC);
   EXPECT_EQ(intr44(320, 479), 0xAABBCC);
-  vscreen::reader file(path_.c_str());
-  const uint8_t* px = file.live_pixels();
-  EXPECT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x123456);
+  EXPECT_EQ(live_byte(0) | live_byte(1) << 8 | live_byte(2) << 16, 0x123456);
 }
 
 // A device that offers less than both pages is mapped as far as it goes;
@@ -220,9 +216,8 @@ TEST_F(ScreenTest, DeviceWithLessMemoryIsMappedAsFarAsItGoes) {
   intr42(799, 900, 7);
   EXPECT_EQ(intr44(799, 1199), 6);
   EXPECT_EQ(intr44(400, 900), 7);
-  vscreen::reader file(path_.c_str());
-  EXPECT_EQ(file.live_pixels()[10 * 800 + 10], 5);
-  EXPECT_EQ(file.live_pixels()[900 * 800 + 400], 0);  // beyond what was mapped
+  EXPECT_EQ(live_byte(10 * 800 + 10), 5);
+  EXPECT_EQ(live_byte(900 * 800 + 400), 0);  // beyond what was mapped
 }
 
 TEST_F(ScreenTest, ForkedChildrenDrawIntoTheSameScreen) {

@@ -1,5 +1,7 @@
 // Two pages, the page shown, vertical blanking, and the picture a virtual
 // screen keeps across mode changes.
+#include <vector>
+
 #include "screen_fixture.h"
 
 namespace {
@@ -76,7 +78,9 @@ TEST_F(ScreenTest, ModeChangeKeepsTheGraphicPictureForReaders) {
   int lit = 0;
   for (uint32_t i = 0; i < 800 * 600; ++i) lit += kept.rows[i] != 0;
   EXPECT_EQ(lit, 801);
-  for (uint32_t i = 0; i < 1280 * 720 * 2; ++i) ASSERT_EQ(screen.live_pixels()[i], 0) << i;
+  std::vector<uint8_t> live(1280 * 720 * 2, 1);
+  ASSERT_TRUE(screen.read(vscreen::header_bytes, live.data(), live.size()));
+  for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(live[i], 0) << i;
 }
 
 TEST_F(ScreenTest, OpensOfOneScreenShareItsPixels) {

@@ -54,8 +54,9 @@ class ScreenRelay : public rt_test::ScreenTest {
   std::vector<uint8_t> device_pixels() {
     vscreen::reader r(path_.c_str());
     EXPECT_TRUE(r.is_open());
-    if (!r.is_open()) return {};
-    return {r.live_pixels(), r.live_pixels() + before_.size()};
+    std::vector<uint8_t> pixels(before_.size());
+    if (!r.is_open() || !r.read(vscreen::header_bytes, pixels.data(), pixels.size())) return {};
+    return pixels;
   }
   std::string relayed_picture_differences();
 

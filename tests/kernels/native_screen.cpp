@@ -41,7 +41,9 @@ native_screen::native_screen(const std::string& program, const std::string& labe
 std::vector<uint8_t> native_screen::live_pixels(size_t bytes) const {
   vscreen::reader screen(path_.c_str());
   if (!screen.is_open() || vscreen::live_bytes(screen.head().live) < bytes) return {};
-  return {screen.live_pixels(), screen.live_pixels() + bytes};
+  std::vector<uint8_t> pixels(bytes);
+  if (!screen.read(vscreen::header_bytes, pixels.data(), bytes)) return {};
+  return pixels;
 }
 
 std::vector<uint8_t> native_screen::kept_page() const {

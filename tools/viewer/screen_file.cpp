@@ -45,9 +45,9 @@ class shared_lock {
 
 class screen_file : public screen_source {
  public:
-  explicit screen_file(const std::string& path) : path_(path) {
+  explicit screen_file(const std::string& path) {
     lock_fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader_.open(path_.c_str())) startup_ = reader_.head().live;
+    if (reader_.open(path.c_str())) startup_ = reader_.head().live;
   }
   ~screen_file() override {
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -69,18 +69,16 @@ class screen_file : public screen_source {
   }
 
   bool before_last_mode_change(picture& out) override {
-    // The kept copy lies past the live pixels, where the file has grown
-    // since it was mapped: map it anew.
     shared_lock lock(lock_fd_);
-    if (!reader_.open(path_.c_str())) return false;
     const vscreen::picture page = reader_.kept();
     if (page.width == 0) return false;
     copy(page, out);
     return true;
   }
 
+  bool cut_short() override { return reader_.cut_short(); }
+
  private:
-  std::string path_;
   vscreen::reader reader_;
   page_tracker tracker_;
   vscreen::geometry startup_{};

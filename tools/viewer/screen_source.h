@@ -18,6 +18,9 @@ class screen_source {
   // The page that was visible just before the last mode change; false
   // when the mode never changed.
   virtual bool before_last_mode_change(picture& out) = 0;
+  // Whether another program has cut the screen file short: the program
+  // can no longer draw, and the session ends.
+  virtual bool cut_short() = 0;
 };
 
 }  // namespace viewer

@@ -19,6 +19,7 @@
 #include "program_input.h"
 #include "program_watch.h"
 #include "screen_file.h"
+#include "session_folder.h"
 #include "status_row.h"
 #include "terminal_output.h"
 #include "user_terminal.h"
@@ -70,12 +71,11 @@ bool ends_with(const std::string& s, const std::string& end) {
 class session_files {
  public:
   bool make(const std::string& screen) {
-    char folder[] = "/tmp/vscreen-XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    folder_ = folder;
-    screen_ = screen.empty() ? folder_ + "/screen.vscreen" : screen;
-    mouse_ = folder_ + "/mouse";
-    keyboard_ = folder_ + "/keyboard";
+    if (!folder_.make()) return false;
+    const std::string& folder = folder_.path();
+    screen_ = screen.empty() ? folder + "/screen.vscreen" : screen;
+    mouse_ = folder + "/mouse";
+    keyboard_ = folder + "/keyboard";
     if (mkfifo(mouse_.c_str(), 0600) != 0) return false;
     // Read and write, so that writes never fail for want of a reader.
     mouse_fd_ = open(mouse_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -85,12 +85,6 @@ class session_files {
   ~session_files() {
     if (mouse_fd_ >= 0) close(mouse_fd_);
     if (keyboard_fd_ >= 0) close(keyboard_fd_);
-    if (folder_.empty()) return;
-    unlink(mouse_.c_str());
-    unlink(keyboard_.c_str());
-    if (ends_with(screen_, "/screen.vscreen") && screen_.rfind(folder_, 0) == 0)
-      unlink(screen_.c_str());
-    rmdir(folder_.c_str());
   }
   const std::string& screen() const { return screen_; }
   std::vector<std::string> environment() const {
@@ -100,7 +94,8 @@ class session_files {
   int keyboard_fd() const { return keyboard_fd_; }
 
  private:
-  std::string folder_, screen_, mouse_, keyboard_;
+  session_folder folder_;  // removed with everything in it, after the descriptors
+  std::string screen_, mouse_, keyboard_;
   int mouse_fd_ = -1, keyboard_fd_ = -1;
 };
 
@@ -214,6 +209,7 @@ int run_session(const options& o) {
   std::optional<int> status;
   std::optional<int64_t> hung_up_at;
   bool closing = false;
+  bool cut = false;
 
   // A recording holds the program's own pictures: from its first mode
   // change until it returns to the start-up mode (or, for a program that
@@ -245,7 +241,7 @@ int run_session(const options& o) {
       relay(child.console(), [&](std::string_view b) { out->console(b); });
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
       user_input_open = relay(0, [&](std::string_view b) { input.type(b); });
-    closing = !out->pump(input) || stop_requested || closing;
+    closing = !out->pump(input) || stop_requested || cut || closing;
     if (closing) {
       // Closed or stopped: hang up the program, and end it if it stays.
       if (!hung_up_at) {
@@ -263,6 +259,9 @@ int run_session(const options& o) {
     }
     if (now_ms() >= next_frame) {
       refresh();
+      // Another program cut the screen short: the program's drawing now
+      // faults, and there is nothing left to show.
+      cut = cut || source->cut_short();
       // A Ctrl-C that ended the program leaves its screen up until a key.
       const bool ctrl_c_waits = input.ctrl_c_last() && !source->in_startup_mode();
       // A program whose one process sleeps in a read of its console waits
@@ -291,7 +290,10 @@ int run_session(const options& o) {
   out.reset();
   terminal.restore();
   // The terminal's own screen is back: say there how the program ended.
-  if (shown_on == output_kind::terminal)
+  if (cut)
+    std::fprintf(stderr, "vscreen: %s was cut short by another program; %s %s\n",
+                 files.screen().c_str(), o.program[0].c_str(), ended.c_str());
+  else if (shown_on == output_kind::terminal)
     std::fprintf(stderr, "vscreen: %s %s\n", o.program[0].c_str(), ended.c_str());
   if (recorder && recorder->ok() && !recorder->finish(now_ms()))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
@@ -300,7 +302,7 @@ int run_session(const options& o) {
   if (left_startup_mode && source->in_startup_mode()) source->before_last_mode_change(shown);
   if (!o.png.empty() && !write_png(shown, o.png))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.png.c_str());
-  return *status;
+  return cut ? 2 : *status;
 }
 
 }  // namespace viewer
