@@ -41,6 +41,18 @@ bool eventually(Check done, std::chrono::milliseconds deadline = std::chrono::se
   return true;
 }
 
+// The session folder a running viewer holds open (and locked), or "".
+inline std::string session_folder_of(pid_t viewer) {
+  std::error_code error;
+  const std::string fds = "/proc/" + std::to_string(viewer) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.rfind("/tmp/vscreen-", 0) == 0 && target.find('/', 5) == std::string::npos)
+      return target;
+  }
+  return "";
+}
+
 inline bool have_program(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
