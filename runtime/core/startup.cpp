@@ -105,7 +105,7 @@ int run(int argc, char** argv, int32_t (*body)()) {
       } catch (const exit_request&) {
       }
     }
-    intr45(3);
+    restore_startup_mode();
   });
   shutdown_step([] {
     if (dseg.errnum != 0) report_error();

@@ -133,7 +133,7 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   fb::ioctl(fd, FBIOGET_VSCREENINFO, &var);
   var.xres = var.xres_virtual = static_cast<uint32_t>(width);
   var.yres = static_cast<uint32_t>(height);
-  var.yres_virtual = 2u * static_cast<uint32_t>(height);
+  var.yres_virtual = rows_to_ask(static_cast<uint32_t>(height));
   var.bits_per_pixel = device_bits(code);
   fb_var_screeninfo request = var;
   bool accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;

@@ -122,6 +122,41 @@ TEST_F(WaysOut, EndsThroughTheExitPointWaitForAKeyThenRestore) {
   }
 }
 
+// Start-up modes of more than 32 MiB a page, whose two pages do not fit
+// where one does, come back at the end with the one page they had, on a
+// screen that takes any mode and on one that keeps its own (the program's
+// mode then goes through the relay), and without a message.
+TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
+  const struct {
+    const char* mode;
+    uint32_t width, height, bits;
+    bool fixed;
+  } cases[] = {
+      {"4096x2160x32", 4096, 2160, 32, false},
+      {"8192x8192x8", 8192, 8192, 8, false},
+      {"4096x2160x32", 4096, 2160, 32, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << (c.fixed ? " fixed" : ""));
+    std::remove(vscreen_.c_str());
+    pty_app app(rt_test::app_path("reliability_ways_out"), {"return"},
+                {"FRAMEBUFFER=" + vscreen_, std::string("RT_VSCREEN_MODE=") + c.mode,
+                 std::string("RT_VSCREEN_FIXED=") + (c.fixed ? "1" : "0")});
+    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+    app.send("k");
+    const auto end = app.wait_exit();
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.status, 5);
+    const screen_state s = screen(vscreen_);
+    EXPECT_EQ(s.xres, c.width);
+    EXPECT_EQ(s.yres, c.height);
+    EXPECT_EQ(s.yres_virtual, c.height);
+    EXPECT_EQ(s.bits, c.bits);
+    EXPECT_EQ(app.output().find("Error setting variable information."), std::string::npos);
+    EXPECT_EQ(app.output().find("Failed to mmap."), std::string::npos);
+  }
+}
+
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
     SCOPED_TRACE(sig);
