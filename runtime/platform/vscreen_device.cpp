@@ -177,12 +177,17 @@ bool accept(const fb_var_screeninfo& var, uint64_t room, geometry& g) {
   return true;
 }
 
+// Whether the file still holds the header: another program may have cut
+// it shorter, and the mapped header would then fault.
+bool holds_header(const open_screen& s, struct stat& st) {
+  return fstat(s.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= vscreen::header_bytes;
+}
+
 // Whether the file still holds the screen its header describes: another
 // program may have cut it short or written over the header.
 bool intact(const open_screen& s) {
   struct stat st {};
-  return fstat(s.fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= vscreen::header_bytes &&
-         vscreen::valid(*s.head, static_cast<uint64_t>(st.st_size));
+  return holds_header(s, st) && vscreen::valid(*s.head, static_cast<uint64_t>(st.st_size));
 }
 
 // A new visible size or depth: keep the page shown so far (with its colour
@@ -338,6 +343,8 @@ int ioctl(int fd, unsigned long request, void* arg) {
   open_screen* s = find(fd);
   if (!s) return fail(EBADF);
   if (!arg) return fail(EFAULT);
+  struct stat st {};
+  if (!holds_header(*s, st)) return fail(EIO);
   switch (request) {
     case FBIOGET_VSCREENINFO:
       describe(s->head->live, *static_cast<fb_var_screeninfo*>(arg));

@@ -3,6 +3,9 @@
 // (the format's reader, the PNG tool) refuses them too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fb.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +106,16 @@ TEST_F(ScreenTest, DamagedScreenFilesAreRefusedByEveryoneAndLeftAlone) {
        },
        full_length, false},
       {"kept mark 2", [](header& h) { h.kept_valid = 2; }, full_length, false},
+      {"kept mark 2 with a kept copy the file holds",
+       [](header& h) {
+         h.kept_valid = 2;
+         h.kept = {320, 200, 320, 200, 0, 0, 8, 320};
+       },
+       full_length + 320 * 200, false},
+      {"rows that hold the visible width but not the virtual one",
+       [](header& h) { h.live = {1280, 720, 2560, 720, 0, 0, 16, 2560}; }, full_length, false},
+      {"x pan offset plus width wraps 32 bits",
+       [](header& h) { h.live.xoffset = 0u - h.live.xres; }, full_length, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +157,41 @@ TEST_F(ScreenTest, ScreenCutShortUnderTheRunIsNoLongerWritten) {
   EXPECT_NE(said.find("Error setting variable information."), std::string::npos) << said;
   EXPECT_EQ(state_of(path_).length, vscreen::header_bytes);
   EXPECT_FALSE(vscreen::reader(path_.c_str()).is_open());
+}
+
+// A file cut to nothing under an open descriptor: its header is gone too,
+// and every request is answered with an error instead of a fault.
+TEST_F(ScreenTest, ScreenCutToNothingRefusesEveryRequest) {
+  const int fd = rt::fb::open(path_.c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(truncate(path_.c_str(), 0), 0);
+  fb_var_screeninfo var{};
+  var.xres = var.xres_virtual = 640;
+  var.yres = var.yres_virtual = 480;
+  var.bits_per_pixel = 8;
+  fb_fix_screeninfo fix{};
+  uint16_t zero[1] = {};
+  fb_cmap cmap{0, 1, zero, zero, zero, nullptr};
+  const struct {
+    const char* what;
+    unsigned long request;
+    void* arg;
+  } requests[] = {
+      {"get variable", FBIOGET_VSCREENINFO, &var},
+      {"put variable", FBIOPUT_VSCREENINFO, &var},
+      {"get fixed", FBIOGET_FSCREENINFO, &fix},
+      {"colour map", FBIOPUTCMAP, &cmap},
+      {"pan", FBIOPAN_DISPLAY, &var},
+      {"vertical blank", FBIO_WAITFORVSYNC, &var},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.what);
+    errno = 0;
+    EXPECT_EQ(rt::fb::ioctl(fd, r.request, r.arg), -1);
+    EXPECT_EQ(errno, EIO);
+  }
+  EXPECT_EQ(rt::fb::map(fd, 4096, nullptr), MAP_FAILED);
+  rt::fb::close(fd);
 }
 
 TEST(ScreenModeText, IsReadWhole) {

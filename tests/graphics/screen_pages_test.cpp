@@ -46,6 +46,22 @@ TEST_F(ScreenTest, WaitForVerticalBlankReachesTheNextOne) {
   EXPECT_GT(device().vblank, first);
 }
 
+// A new mode starts on cleared memory in both its pages, not only in the
+// page 0 that the mode set clears anyway.
+TEST_F(ScreenTest, ModeChangeClearsBothPagesOfTheNewMode) {
+  start();
+  intr45(0x115);  // 800 x 600 x 32, 3.84 MB in two pages
+  for (int32_t y = 0; y < 1200; ++y) {
+    intr43(0, y);
+    intr42(799, y, 0xFFFFFF);
+  }
+  intr45(0x101);  // 640 x 480 x 8: page 1 is the 307 200 bytes after page 0
+  int32_t lit = 0;
+  for (int32_t y = 0; y < 960; ++y)
+    for (int32_t x = 0; x < 640; ++x) lit += intr44(x, y) != 0;
+  EXPECT_EQ(lit, 0);
+}
+
 TEST_F(ScreenTest, ModeChangeKeepsTheGraphicPictureForReaders) {
   start();
   intr45(0x103);

@@ -83,6 +83,28 @@ TEST(PageTracker, ReportsOnlyTheBlocksThatChanged) {
   EXPECT_EQ(out, reference(page));
 }
 
+// A pixel changed anywhere in a block shows, at every depth: the last
+// pixel of a block and, of a pixel, only the low byte of a 16-bit one.
+TEST(PageTracker, ChangesInEveryPartOfABlockShowAtEveryDepth) {
+  for (uint32_t bits : {8u, 16u, 24u, 32u}) {
+    SCOPED_TRACE(bits);
+    raw_page page(320, 4, bits);
+    page_tracker tracker;
+    picture out;
+    const int block = tracker.update(page.view(), 1, out).block_width();
+    ASSERT_GT(block, 1);
+    const size_t bytes = bits / 8;
+    for (const int x : {block - 1, block + block / 2, 319}) {
+      SCOPED_TRACE(x);
+      page.pixels[(2 * 320 + static_cast<size_t>(x)) * bytes] = 0x1F;  // low byte only
+      const changed_rows changed = tracker.update(page.view(), 1, out);
+      EXPECT_TRUE(changed.any_in(2, 3));
+      EXPECT_EQ(out.at(x, 2), vscreen::rgb_at(page.view(), static_cast<uint32_t>(x), 2));
+      EXPECT_EQ(out, reference(page));
+    }
+  }
+}
+
 // Random small drawings, as the demo's bars: after each, the outputs fed
 // only the changes show the same as outputs that draw everything anew.
 TEST(PageTracker, OutputsFedOnlyTheChangesMatchAFullRedraw) {
