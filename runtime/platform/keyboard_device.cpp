@@ -42,13 +42,8 @@ bool reports_letter_keys(int fd) {
   if (is_regular_file(fd)) return true;
   uint8_t types[EV_MAX / 8 + 1] = {};
   uint8_t keys[KEY_MAX / 8 + 1] = {};
-  if (ioctl(fd, EVIOCGBIT(0, sizeof types), types) < 0 || !has_bit(types, EV_KEY) ||
-      ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys) < 0) {
-    return false;
-  }
-  for (uint8_t code : letter_keys)
-    if (!has_bit(keys, code)) return false;
-  return true;
+  return ioctl(fd, EVIOCGBIT(0, sizeof types), types) >= 0 && has_bit(types, EV_KEY) &&
+         ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys) >= 0 && has_every_letter_key(keys);
 }
 
 // The keyboards after the first, whose held keys join the first one's.
@@ -67,6 +62,12 @@ int event_path(char (&path)[256], int n) {
 }
 
 }  // namespace
+
+bool has_every_letter_key(const uint8_t* key_bits) {
+  for (uint8_t code : letter_keys)
+    if (!has_bit(key_bits, code)) return false;
+  return true;
+}
 
 static_assert(EVIOCGKEY(16) == 0x80104518u);
 static_assert(KDGKBLED == 19300);

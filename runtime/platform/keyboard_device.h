@@ -31,6 +31,11 @@ extern bool (*read_held_keys)(int32_t fd, uint8_t (&keys)[16]);
 // by RT_KEYBOARD; false when neither answers.
 extern bool (*read_keyboard_flags)(uint8_t& flags);
 
+// Whether the key capability bits of an event device (EVIOCGBIT(EV_KEY),
+// at least its first 8 bytes) hold all 26 letter keys: what makes the
+// device a keyboard.
+bool has_every_letter_key(const uint8_t* key_bits);
+
 inline constexpr int keyboard_file_flags_at = 16;  // where the state file keeps the flags
 
 // The readers that ask the system; the pointers start out at these.

@@ -85,4 +85,37 @@ TEST_F(KeyboardTree, TheNamedDeviceIsTheOnlyOne) {
   EXPECT_EQ(keys_after_start(), space_bit);
 }
 
+// More keyboards than the table of extra keyboards holds: the first nine
+// are merged, the rest are left out, and nothing is written past the table.
+TEST_F(KeyboardTree, KeyboardsBeyondTheTableAreLeftOut) {
+  for (int n = 0; n < 12; ++n) tree_.write("event" + std::to_string(n), held({2 + n}));
+  dseg.kdfd = rt::open_keyboards();
+  uint8_t keys[16] = {};
+  ASSERT_TRUE(rt::read_held_keys(dseg.kdfd, keys));
+  std::string merged(reinterpret_cast<const char*>(keys), sizeof keys);
+  EXPECT_EQ(merged, held({2, 3, 4, 5, 6, 7, 8, 9, 10}).substr(0, 16));
+}
+
+// An event device is a keyboard only when it reports all 26 letters (a TV
+// remote through CEC reports a few, a power button none).
+TEST(KeyboardCapability, EveryLetterMakesAKeyboard) {
+  constexpr int letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  const struct {
+    const char* what;
+    int first, end;  // letters[first] to letters[end - 1]
+    bool keyboard;
+  } cases[] = {
+      {"all 26", 0, 26, true}, {"all but A", 1, 26, false}, {"all but Z", 0, 25, false},
+      {"only A", 0, 1, false}, {"none", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t bits[96] = {};
+    bits[0] = 0xFE;  // Esc and the digits, which every case has
+    for (int i = c.first; i < c.end; ++i) bits[letters[i] / 8] |= 1 << (letters[i] % 8);
+    EXPECT_EQ(rt::has_every_letter_key(bits), c.keyboard);
+  }
+}
+
 }  // namespace
