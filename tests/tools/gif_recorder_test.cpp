@@ -125,6 +125,37 @@ TEST_F(GifRecorder, ManyColoursAndLongCodeRuns) {
     }
 }
 
+// A later frame keeps a colour for its transparent pixels: with 255 new
+// colours it is exact, with 256 it takes the colour cube.
+TEST_F(GifRecorder, LaterFramesAtTheMostColoursOfATable) {
+  for (const int colours : {255, 256}) {
+    SCOPED_TRACE(colours);
+    const picture first = filled(32, 16, 0);
+    picture later = first;
+    for (int i = 0; i < colours; ++i)
+      later.rgb[static_cast<size_t>(i)] = static_cast<uint32_t>(i + 1) << 8 | 0x40;
+    {
+      viewer::gif_recorder r(path_, 32, 16);
+      r.add(first, 0);
+      r.add(later, 40);
+      ASSERT_TRUE(r.finish(80));
+    }
+    const auto g = gif_reader(path_).read();
+    ASSERT_EQ(g.frames.size(), 2u);
+    const picture& shown = g.frames[1].screen;
+    ASSERT_EQ(shown.rgb.size(), later.rgb.size());
+    if (colours == 255) {
+      EXPECT_EQ(shown, later);
+    }
+    for (size_t i = 0; i < later.rgb.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int want = (later.rgb[i] >> shift) & 255, got = (shown.rgb[i] >> shift) & 255;
+        ASSERT_LE(std::abs(want - got), 43) << "pixel " << i;  // within one cube step
+      }
+    }
+  }
+}
+
 TEST_F(GifRecorder, OtherSizesAreFittedIntoTheFirst) {
   {
     viewer::gif_recorder r(path_, 8, 8);
