@@ -277,6 +277,23 @@ TEST_F(RealTextEquivalence, ReadsEdgeTexts) {
       ".",
       "-.",
       "E5",
+      // The mantissa's digits gather in a word while w x 10 + 9 fits it: on
+      // 32-bit targets 429496728 is the last such w, around 2^32.
+      "429496728",
+      "4294967289",
+      "4294967290",
+      "4294967295",
+      "4294967296",
+      "4294967299",
+      "42949672959",
+      "4294967296E-10",
+      "42949.67296",
+      ".4294967296",
+      // On 64-bit targets the word stops where doubles stop holding every
+      // whole number, around 2^53.
+      "900719925474098",
+      "9007199254740989",
+      "9007199254740999",
       "9007199254740992",
       "9007199254740993",
       "9007199254740993.5",
