@@ -435,6 +435,22 @@ TEST_F(Program, TheEndOfInputThatIsNoTerminalEndsTheDemoAsEsc) {
   }
 }
 
+// On a terminal 26 is Ctrl-Z, an ordinary key: only from a pipe or a file
+// is it the end of the input that stands for Esc. The demo goes on at its
+// pace until Esc.
+TEST_F(Program, CtrlZOnATerminalIsAnOrdinaryKey) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(first_write());
+  app_->send("\x1a");
+  std::this_thread::sleep_for(3s);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, app_->pid(), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(info.si_pid, 0) << "the demo ended on Ctrl-Z";
+  EXPECT_FALSE(all_sorted(0s)) << "the sorts ran to their end at full speed";
+  app_->send("\x1b");
+  expect_clean_end(0);
+}
+
 TEST_F(Program, AFailedForkShowsItsTextAndEndsWithStatusOneAfterAKey) {
   // A limit on the processes of the program's user that the demo (and
   // under emulation the emulator's one thread) already uses, so its first
