@@ -116,7 +116,7 @@ void nopage2() {
 
 }  // namespace rt
 
-static_assert(sizeof(fb_var_screeninfo) == sizeof(vinfo));
+static_assert(sizeof(fb_var_screeninfo) == sizeof(rt::vinfo));
 
 extern "C" {
 
