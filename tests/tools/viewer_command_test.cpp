@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
+#include "png_file.h"
 
 namespace {
 
@@ -112,9 +112,11 @@ TEST(ViewerCommand, TheEndOfTheViewersInputEndsTheProgramsInput) {
                          rt_test::app_path("graphics_screen_demo")});
   ASSERT_TRUE(o.ended) << "the program still waits for input that has ended";
   EXPECT_EQ(o.status, 0) << o.err;
-  struct stat s {};
-  EXPECT_EQ(stat(png.c_str(), &s), 0);
-  EXPECT_GT(s.st_size, 0);
+  // Its picture, though it ran too briefly for the viewer to see its mode.
+  const auto picture = viewer::read_png(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->height, 600);
 }
 
 // The mode messages stay on standard output as they are; one line on

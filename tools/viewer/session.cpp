@@ -300,8 +300,9 @@ int run_session(const options& o) {
   if (recorder && recorder->ok() && !recorder->finish(now_ms()))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
   // A program that went back to its start-up mode leaves its last picture
-  // in the copy kept at that change.
-  if (left_startup_mode && source->in_startup_mode()) source->before_last_mode_change(shown);
+  // in the copy kept at that change, also when it ran too briefly for the
+  // viewer to see its mode.
+  if (source->in_startup_mode()) source->before_last_mode_change(shown);
   if (!o.png.empty() && !write_png(shown, o.png))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.png.c_str());
   return *status;
