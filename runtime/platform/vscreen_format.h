@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vscreen {
+namespace rt::vscreen {
 
 inline constexpr char magic[8] = {'R', 'T', 'V', 'S', 'C', 'R', 'N', '1'};
 inline constexpr uint32_t version = 1;
@@ -302,4 +302,7 @@ class reader {
   page_buffer shown_, kept_;
 };
 
-}  // namespace vscreen
+}  // namespace rt::vscreen
+
+// The tools read the layout as vscreen::; the name exported stays inside rt.
+namespace vscreen = rt::vscreen;
