@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -207,7 +208,17 @@ TEST_F(ScreenRelay, WithTheFallbackOffTheRefusalIsReportedAndNothingIsDrawn) {
   const rt_test::ending end = app.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_TRUE(device_pixels() == before_);
+  // The shutdown asks for the start-up mode with its one page, the
+  // device's own mode: the device takes it, without a second refusal, and
+  // the mode set clears it.
+  const std::string& out = app.output();
+  EXPECT_EQ(out.find("Error setting variable information.",
+                     out.find("Error setting variable information.") + 1),
+            std::string::npos)
+      << out;
+  const std::vector<uint8_t> after = device_pixels();
+  EXPECT_TRUE(!after.empty() &&
+              std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

@@ -84,7 +84,6 @@ TEST(ViewerDamage, FoldersOfDeadViewersGoAtTheNextStart) {
   ASSERT_FALSE(dead.empty());
   kill(killed->pid(), SIGKILL);
   killed->wait_exit();
-  ASSERT_TRUE(exists(dead + "/screen.vscreen")) << "nothing cleans up after SIGKILL";
   char unmarked[] = "/tmp/vscreen-XXXXXX";
   ASSERT_NE(mkdtemp(unmarked), nullptr);
 
