@@ -69,19 +69,10 @@ void expect_console_back(kernels::machine& m, const kernels::framebuffer_shape& 
   EXPECT_EQ(astray, 0) << "pixels lit outside the console's text";
 }
 
-// The ARM machines with the apps folder of their build.
-struct console_case {
-  const char* name;
-  const kernels::machine_kind& kind;
-  std::string (*app)(const std::string& name);
-};
-
-void PrintTo(const console_case& c, std::ostream* out) { *out << c.name; }
-
-class console : public testing::TestWithParam<console_case> {};
+class console : public testing::TestWithParam<kernels::arm_machine> {};
 
 TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const console_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
   const std::string demo = c.app("kernels_demo");
@@ -117,7 +108,7 @@ TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
 }
 
 TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const console_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
   const std::string program = c.app("kernels_screen_demo");
@@ -150,12 +141,7 @@ TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   m.power_off(30s);
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, console,
-                         testing::Values(console_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
-                                                      kernels::arm_app_path},
-                                         console_case{"arm64_virtio_gpu",
-                                                      kernels::arm64_virtio_gpu(),
-                                                      kernels::arm64_app_path}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, console, testing::ValuesIn(kernels::arm_machines()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Probes the machine underneath the run-time with the plain system calls:
-// what the framebuffer driver accepts (mode, colour map, panning, vertical
+// the kernel's page size, what the framebuffer driver accepts (mode, colour map, panning, vertical
 // blank, shared mapping), whether standard input is a raw terminal, and
 // whether fork and shared memory work. One "name=value" line per finding;
 // the exit status is 7 so that the caller sees it come back.
@@ -105,6 +105,7 @@ void probe_processes() {
 }  // namespace
 
 extern "C" int32_t progrm() {
+  say("page_size", sysconf(_SC_PAGESIZE));
   probe_framebuffer();
   probe_processes();
   probe_terminal();
