@@ -99,7 +99,9 @@ TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   ASSERT_TRUE(device) << m.console().output();
   ASSERT_EQ(device->bits_per_pixel, 32);
   EXPECT_EQ(shows(m, kernels::shown_on_device(last, *device), *device, true), "");
-  EXPECT_EQ(m.console_text(60s).find(kernels::refused_mode), std::string::npos);
+  const std::string text = m.console_text(60s);
+  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos) << text;
+  EXPECT_EQ(text.find(kernels::failed_map), std::string::npos) << text;
 
   m.press("esc");
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
@@ -130,7 +132,8 @@ TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
        text.find("drawn") == std::string::npos && std::chrono::steady_clock::now() < deadline;)
     text = m.console_text(60s);
   ASSERT_NE(text.find("drawn"), std::string::npos) << m.console().output();
-  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos);
+  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos) << text;
+  EXPECT_EQ(text.find(kernels::failed_map), std::string::npos) << text;
   const auto device = m.describe_framebuffer(60s);
   ASSERT_TRUE(device) << m.console().output();
   EXPECT_EQ(shows(m, kernels::shown_on_device(last, *device), *device, false), "");

@@ -66,6 +66,8 @@ TEST_P(demo, SortsToThePictureOfTheVirtualScreenAndEndsOnEsc) {
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
   EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos)
       << m.console().output();
+  EXPECT_EQ(m.console().output().find(kernels::failed_map), std::string::npos)
+      << m.console().output();
 }
 
 // The ARM machines have the same GPU: the demo must behave the same on

@@ -116,6 +116,8 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
 
   const std::string& out = m.console().output();
   EXPECT_EQ(out.find(kernels::refused_mode) != std::string::npos, c.refuses) << out;
+  // Only a refused mode leaves nothing to map.
+  EXPECT_EQ(out.find(kernels::failed_map) != std::string::npos, c.refuses) << out;
   std::vector<std::pair<const char*, long>> expected = {
       {"scrwidth", 800}, {"scrheight", 600},     {"scrdepth", 8},        {"scrheight2", 1200},
       {"attrib", 7},     {"palette5", 0xFF8001}, {"palette40", 0xFC0000}};

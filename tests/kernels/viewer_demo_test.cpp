@@ -63,6 +63,7 @@ TEST_P(viewer_demo, DeviceShowsTheSortedPictureConvertedAndCentred) {
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
   // The demo's modes were the virtual screen's to take.
   EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos);
+  EXPECT_EQ(m.console().output().find(kernels::failed_map), std::string::npos);
 }
 
 // The machines whose GPU refuses the demo's mode, with their build's viewer

@@ -5,6 +5,7 @@
 // the exit status is 7 so that the caller sees it come back.
 #include <fcntl.h>
 #include <linux/fb.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -88,6 +89,12 @@ void probe_terminal() {
 }
 
 void probe_processes() {
+  // The run-time's SIGCHLD handler reaps every ended child: held back, it
+  // cannot take the status before waitpid does.
+  sigset_t child_ended, before;
+  sigemptyset(&child_ended);
+  sigaddset(&child_ended, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &child_ended, &before);
   auto* shared = static_cast<volatile int32_t*>(
       mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   *shared = 0;
@@ -100,6 +107,7 @@ void probe_processes() {
   waitpid(child, &status, 0);
   say("child_status", WEXITSTATUS(status));
   say("shared", *shared);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
