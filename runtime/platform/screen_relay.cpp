@@ -46,7 +46,7 @@ std::atomic<bool> stopping{false}, parked{false};
 // The device as it was when the relay began.
 int device_fd = -1;
 fb_var_screeninfo device_var{};
-uint8_t* device_memory = nullptr;  // from offset 0 to the end of the page shown
+uint8_t* device_memory = nullptr;  // drawing memory from offset 0 to the end of the page shown
 size_t device_bytes = 0;
 size_t device_lead = 0;             // mapped before device_memory (a virtual screen's header)
 uint8_t* device_page_at = nullptr;  // the page shown

@@ -21,7 +21,6 @@
 #include "platform/vscreen_format.h"
 
 namespace rt::vscreen_device {
-
 namespace {
 
 using vscreen::geometry;
