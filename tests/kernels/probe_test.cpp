@@ -75,6 +75,7 @@ TEST_P(probe, DriverTerminalAndProcessesBehaveAsOnThePi) {
   findings all = common;
   all.insert(all.end(), c.expected.begin(), c.expected.end());
   all.emplace_back("page_size", c.kind.page_size);
+  all.emplace_back("map_at_4096", c.kind.page_size == 4096);
   for (const auto& [name, value] : all)
     EXPECT_EQ(kernels::value_of(m.console().output(), name), value) << name;
 }

@@ -70,6 +70,12 @@ void probe_framebuffer() {
     say("mapped_rw", same);
   }
 
+  // A kernel maps a file only from multiples of its page size: a
+  // virtual screen's pixels, 4096 bytes into its file, are none on 16 KiB.
+  void* at_4096 = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 4096);
+  say("map_at_4096", at_4096 != MAP_FAILED);
+  if (at_4096 != MAP_FAILED) munmap(at_4096, 4096);
+
   fb_var_screeninfo pan = now;
   pan.yoffset = now.yres;
   say("pan", ioctl(fd, FBIOPAN_DISPLAY, &pan));
