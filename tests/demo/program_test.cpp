@@ -145,16 +145,22 @@ class Program : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // The visible page once the program has set its 800 x 600 mode.
-  bool visible(vscreen::picture& p) {
-    if (!screen_.is_open() && !screen_.open(path_.c_str())) return false;
-    p = screen_.visible();
+  // The visible page once the program has set its 800 x 600 mode, read
+  // through the given reader: a reading holds the page as it was then.
+  bool visible(vscreen::picture& p, vscreen::reader& through) {
+    if (!through.is_open() && !through.open(path_.c_str())) return false;
+    p = through.visible();
     return p.width == 800 && p.height == 600 && p.bits_per_pixel == 8;
+  }
+  bool visible(vscreen::picture& p) { return visible(p, screen_); }
+  void close_screen() {
+    screen_.close();
+    second_reading_.close();
   }
 
   // Polls the visible page until every panel has been seen framed, titled
   // and with all its bars red, and returns the values so seen; a panel not
-  // seen so is left unclean. The page is live while it is read: a reading
+  // seen so is left unclean. The page changes while it is read: a reading
   // counts only when a second one right after it shows the same red bars.
   // A store paints its column's foot light blue first and for good, so red
   // feet in the second reading mean that no store had begun during the
@@ -183,7 +189,9 @@ class Program : public ::testing::Test {
         if (!b.clean || std::find(b.blue.begin(), b.blue.end(), true) != b.blue.end()) continue;
         if (!framed(p, x, y)) continue;
         if (ink(p, x, x + 199, y + 1, 15).first < 0) continue;
-        const bars again = read_bars(p, x, y);
+        vscreen::picture now;
+        if (!visible(now, second_reading_)) continue;
+        const bars again = read_bars(now, x, y);
         if (!again.clean || again.blue != b.blue || again.value != b.value) continue;
         seen[k] = b;
         ++settled;
@@ -247,6 +255,7 @@ class Program : public ::testing::Test {
   std::unique_ptr<rt_test::pty_app> app_;
   pid_t plain_ = -1;
   vscreen::reader screen_;
+  vscreen::reader second_reading_;  // leaves the first reading as it is
 };
 
 }  // namespace
@@ -264,7 +273,7 @@ TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
     if (run > 1) {
       SCOPED_TRACE("a run whose start was missed");
       ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
-      screen_.close();
+      close_screen();
       unlink(path_.c_str());
     }
     ASSERT_NO_FATAL_FAILURE(start());
@@ -321,7 +330,7 @@ TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
   // pace, and the demo runs again, up to three times.
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE(run);
-    screen_.close();
+    close_screen();
     unlink(path_.c_str());
     ASSERT_NO_FATAL_FAILURE(start());
     app_->send("1");  // a second after every redrawn bar
@@ -359,7 +368,7 @@ TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
   // last look that found none; the demo then runs again, up to five times.
   for (int run = 1; run <= 5; ++run) {
     SCOPED_TRACE(run);
-    screen_.close();
+    close_screen();
     unlink(path_.c_str());
     ASSERT_NO_FATAL_FAILURE(start());
     app_->send("0");
@@ -393,7 +402,7 @@ TEST_F(Program, CtrlCEndsTheParentWithStatusThreeAndTheNextKeyRestoresTheScreen)
     ASSERT_TRUE(after.is_open());
     const vscreen::picture p = after.visible();
     EXPECT_NE(p.width, 800u) << "the demo's mode is still set";
-    screen_.close();
+    close_screen();
     unlink(path_.c_str());
   }
 }
@@ -403,7 +412,7 @@ TEST_F(Program, TheEndOfInputThatIsNoTerminalEndsTheDemoAsEsc) {
   // /dev/null, at its end from the first read.
   for (const bool from_pipe : {true, false}) {
     SCOPED_TRACE(from_pipe ? "a pipe that closes" : "/dev/null");
-    screen_.close();
+    close_screen();
     unlink(path_.c_str());
     // Close-on-exec, so that the demo's processes do not hold the pipe open.
     int keys[2] = {-1, -1};
