@@ -1,9 +1,11 @@
 // The process entry: start-up, the application body and the shutdown.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "core/core.h"
 #include "core/fatal_signals.h"
@@ -12,12 +14,15 @@
 #include "devices/devices.h"
 #include "graphics/graphics.h"
 #include "numbers/numbers.h"
+#include "platform/device_open.h"
 #include "platform/keyboard_device.h"
 #include "platform/paths.h"
 #include "runtime.h"
 
 namespace rt {
 namespace {
+
+termios saved_terminal;  // as the start-up found it
 
 // The part of start-up that is repeated at every restart.
 void setint() {
@@ -71,8 +76,8 @@ void reapzombies(int) {
 int run(int argc, char** argv, int32_t (*body)()) {
   secure_standard_streams();
   heap_map();  // the frame heap is there from the program's load on
-  const termios saved = read_terminal();
-  install_fatal_handlers(saved);
+  saved_terminal = read_terminal();
+  install_fatal_handlers(saved_terminal);
   setraw();
   dseg.errnum = 0;
   dseg.traps = -1;
@@ -82,8 +87,11 @@ int run(int argc, char** argv, int32_t (*body)()) {
   dseg.argv = argv;
   signal(SIGCHLD, reapzombies);
   dseg.kdfd = open_keyboards();
-  dseg.printfd = open(printer_path(), O_WRONLY);
+  dseg.printfd = open_device(printer_path(), O_WRONLY);
   openo5();
+  // Output that a process buffered before a fork is written by that
+  // process alone; the child writes only what it buffers itself.
+  pthread_atfork(nullptr, nullptr, forget_inherited_output);
 
   exit_request result{};
   do {
@@ -91,13 +99,17 @@ int run(int argc, char** argv, int32_t (*body)()) {
     result = startvelk(body);
   } while (result.restart);
 
-  const int32_t status = result.status;
+  shut_down(key_wait::when_mode_changed);
+  return result.status;
+}
+
+void shut_down(key_wait wait) {
   shutdown_step([] { close5(); });
   // Buffered file output written and never closed is not lost at the end.
   shutdown_step([] { close3(); });
-  shutdown_step([] {
+  shutdown_step([wait] {
     if (!mode_changed()) return;
-    if (!dseg.ctcflag) {
+    if (wait == key_wait::when_mode_changed && !dseg.ctcflag) {
       // Ctrl-C ends the wait as any key does: its exit request must not
       // end the step before the mode is restored.
       try {
@@ -111,8 +123,18 @@ int run(int argc, char** argv, int32_t (*body)()) {
     if (dseg.errnum != 0) report_error();
   });
   shutdown_step([] { nopage2(); });
-  write_terminal(saved);
-  return status;
+  write_terminal(saved_terminal);
+}
+
+void leave_process(int32_t status) {
+  if (owns_terminal()) {
+    shut_down(key_wait::never);
+  } else {
+    // The rest of the shutdown is the terminal owner's.
+    shutdown_step([] { close5(); });
+    shutdown_step([] { close3(); });
+  }
+  std::exit(status);
 }
 
 }  // namespace rt

@@ -8,7 +8,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -122,8 +125,13 @@ TEST_F(WaysOut, EndsThroughTheExitPointWaitForAKeyThenRestore) {
   }
 }
 
+// Every signal whose default action ends the process (SIGPIPE only makes
+// the write fail).
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
+  for (int sig :
+       {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,       SIGABRT,
+        SIGINT,  SIGTRAP,   SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,      SIGXFSZ,
+        SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX}) {
     SCOPED_TRACE(sig);
     auto app = start("keys");
     kill(app->pid(), sig);
@@ -132,6 +140,72 @@ TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
     EXPECT_EQ(end.signal, sig);
     expect_restored(*app);
   }
+}
+
+// A second fatal signal while the first is handled (systemd's SIGHUP after
+// SIGTERM, a Ctrl-C once the terminal is back) waits: the restore goes
+// on to its end and the first signal ends the process. The restorer sends
+// the others itself, right in its middle.
+TEST_F(WaysOut, ASecondSignalDuringTheRestoreWaitsForTheFirst) {
+  auto app = start("nested");
+  ASSERT_TRUE(app->wait_for("armed;")) << app->output();
+  kill(app->pid(), SIGTERM);
+  const auto end = app->wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_NE(app->output().find("screen restored;"), std::string::npos) << app->output();
+  expect_restored(*app);
+}
+
+// The same from outside, the second signal 0 to 2 ms after the first. Two
+// signals pending at once are delivered lower number first, so either may
+// be the one handled.
+TEST_F(WaysOut, TermThenHangUpRestoresEverything) {
+  for (const auto gap : {0us, 50us, 200us, 500us, 1000us, 2000us}) {
+    SCOPED_TRACE(gap.count());
+    auto app = start("keys");
+    kill(app->pid(), SIGTERM);
+    std::this_thread::sleep_for(gap);
+    kill(app->pid(), SIGHUP);
+    const auto end = app->wait_exit();
+    EXPECT_FALSE(end.exited);
+    EXPECT_TRUE(end.signal == SIGTERM || end.signal == SIGHUP) << end.signal;
+    expect_restored(*app);
+  }
+}
+
+// The fatal path gives the terminal back before anything else: a screen
+// restore that hangs or faults must not keep the user's shell raw.
+TEST_F(WaysOut, TheTerminalComesBackBeforeTheScreen) {
+  auto app = start("nested");
+  ASSERT_TRUE(app->wait_for("armed;")) << app->output();
+  kill(app->pid(), SIGTERM);
+  app->wait_exit();
+  EXPECT_NE(app->output().find("terminal first;"), std::string::npos) << app->output();
+}
+
+// intr106 in the process that owns the terminal ends at once, but not
+// with the terminal raw and the program's mode on the screen.
+TEST_F(WaysOut, LeavingThroughTheChildExitInTheParentRestores) {
+  auto app = start("leave");
+  app->send("k");
+  const auto end = app->wait_exit();
+  ASSERT_TRUE(end.exited) << "signal " << end.signal;
+  EXPECT_EQ(end.status, 6);
+  EXPECT_EQ(app->output().find("not reached"), std::string::npos);
+  expect_restored(*app);
+}
+
+// The run-time's own write past the file-size limit raises SIGXFSZ, which
+// ends the run through the fatal path.
+TEST_F(WaysOut, PassingTheFileSizeLimitRestores) {
+  auto app = start("file-limit", {folder_.path("big")});
+  app->send("k");
+  const auto end = app->wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGXFSZ);
+  EXPECT_EQ(app->output().find("not reached"), std::string::npos);
+  expect_restored(*app);
 }
 
 TEST_F(WaysOut, FrameHeapOverrunStopsInTheGuardAndRestores) {
@@ -183,6 +257,68 @@ TEST_F(WaysOut, NoWayOutLosesBufferedOutput) {
     EXPECT_EQ(contents(printer_), letters('a', 300));
     EXPECT_EQ(contents(file), letters('A', 1500));
     expect_restored(*app);
+  }
+}
+
+// Bytes a process buffered before a fork reach the file once, from that
+// process, however its children end; each child's own bytes reach it too.
+// A sound player's process is a child as well: closing the terminal hangs
+// it up.
+TEST_F(WaysOut, ForkedProcessesWriteOnlyTheirOwnBufferedOutput) {
+  using reliability_test::processes_in_session;
+  using reliability_test::zombies;
+  const std::string player_folder = folder_.path("players");
+  std::filesystem::create_directory(player_folder);
+  std::ofstream(player_folder + "/aplay") << "#!/bin/sh\nexec sleep 30\n";
+  chmod((player_folder + "/aplay").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  const struct {
+    const char* name;
+    const char* how;
+    int sig;            // sent to the process group
+    const char* typed;  // after "children;"
+    const char* added;  // by the children
+  } cases[] = {
+      {"hang-up of the group", "wait", SIGHUP, "", "123"},
+      {"SIGTERM to the group", "wait", SIGTERM, "", "123"},
+      {"children leave through intr106", "intr106", 0, "\x03k", "123"},
+      {"hang-up after a player started", "player", SIGHUP, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_.path("device3");
+    std::remove(file.c_str());
+    std::ofstream{printer_, std::ios::trunc};
+    pty_app app(rt_test::app_path("reliability_ways_out"),
+                {"inherited", file, c.how, folder_.path("sound.wav")},
+                {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16", "RT_PRINTER=" + printer_,
+                 "PATH=" + player_folder + ":" + (path ? path : "/usr/bin:/bin")});
+    ASSERT_TRUE(app.wait_for("children;")) << app.output();
+    for (const char* child : {"child 1;", "child 2;", "child 3;"}) {
+      if (std::strcmp(c.how, "wait") == 0) {
+        ASSERT_TRUE(app.wait_for(child)) << app.output();
+      }
+    }
+    if (std::strcmp(c.how, "player") == 0) {
+      // The player's shell and its sleep are there: the process is made.
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (processes_in_session(app.pid(), zombies::left_out) < 4 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    }
+    if (c.sig) kill(-app.pid(), c.sig);
+    app.send(c.typed);
+    app.wait_exit();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (processes_in_session(app.pid(), zombies::left_out) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    auto sorted = [](std::string s) {
+      std::sort(s.begin(), s.end());
+      return s;
+    };
+    EXPECT_EQ(sorted(contents(printer_)), sorted(std::string(10, 'p') + c.added));
+    EXPECT_EQ(sorted(contents(file)), sorted(std::string(10, 'f') + c.added));
   }
 }
 
