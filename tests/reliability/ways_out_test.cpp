@@ -6,6 +6,7 @@
 // running or turns a signal ignored at start into a fatal one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
+#include "platform/vscreen_device.h"
 #include "platform/vscreen_format.h"
 #include "sessions.h"
 
@@ -444,4 +446,37 @@ TEST_F(WaysOut, AFaultInTheRelayThreadGivesTheTerminalBack) {
     EXPECT_EQ(end.signal, SIGBUS);
     EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
   }
+}
+
+// Under the relay the restore takes longer: SIGINT 3 ms after SIGTERM still
+// finds it running, and must not stop it before the device is given back.
+TEST_F(WaysOut, TermThenInterruptUnderTheRelayGivesTheDeviceBack) {
+  constexpr size_t device_bytes = size_t{1280} * 800 * 4;
+  setenv("RT_VSCREEN_MODE", "1280x800x32", 1);
+  const int fd = rt::vscreen_device::open(vscreen_.c_str());
+  unsetenv("RT_VSCREEN_MODE");
+  ASSERT_GE(fd, 0);
+  void* m = rt::vscreen_device::map(fd, device_bytes, nullptr);
+  ASSERT_NE(m, MAP_FAILED);
+  uint8_t* pixels = static_cast<uint8_t*>(m);
+  for (size_t i = 0; i < device_bytes; ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 1);
+  const std::vector<uint8_t> before(pixels, pixels + device_bytes);
+  munmap(m, device_bytes);
+  rt::vscreen_device::close(fd);
+  pty_app app(rt_test::app_path("reliability_ways_out"), {"keys"},
+              {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x800x32", "RT_VSCREEN_FIXED=1",
+               "LSAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+  std::this_thread::sleep_for(100ms);  // a few refreshes
+  kill(app.pid(), SIGTERM);
+  std::this_thread::sleep_for(3ms);
+  kill(app.pid(), SIGINT);
+  const auto end = app.wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_TRUE(end.signal == SIGTERM || end.signal == SIGINT) << end.signal;
+  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  vscreen::reader after(vscreen_.c_str());
+  ASSERT_TRUE(after.is_open());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.live_pixels()))
+      << "the device was not given back";
 }
