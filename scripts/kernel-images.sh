@@ -11,6 +11,8 @@
 # file names in load order). When something cannot be had the script says
 # why in DIR/ARCH/unavailable and still exits 0, so that tests can skip.
 set -eu
+# depmod lives in /usr/sbin, which a user's PATH often leaves out.
+PATH="$PATH:/usr/sbin:/sbin"
 arch=$1
 dir=$2/$arch
 case $arch in

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vscreen {
+namespace rt::vscreen {
 
 inline constexpr char magic[8] = {'R', 'T', 'V', 'S', 'C', 'R', 'N', '1'};
 inline constexpr uint32_t version = 1;
@@ -243,4 +243,7 @@ class reader {
   size_t size_ = 0;
 };
 
-}  // namespace vscreen
+}  // namespace rt::vscreen
+
+// The tools read the layout as vscreen::; the name exported stays inside rt.
+namespace vscreen = rt::vscreen;
