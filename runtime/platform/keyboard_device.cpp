@@ -75,7 +75,9 @@ std::vector<std::pair<unsigned long, std::string>> event_devices() {
   if (!folder) return found;
   constexpr char prefix[] = "event";
   constexpr size_t prefix_length = sizeof prefix - 1;
-  while (const dirent* entry = readdir(folder)) {
+  // readdir64: a 32-bit build's readdir fails on the 64-bit positions of
+  // some file systems' folders.
+  while (const dirent64* entry = readdir64(folder)) {
     const char* digits = entry->d_name + prefix_length;
     if (std::strncmp(entry->d_name, prefix, prefix_length) != 0 || *digits == '\0' ||
         std::strspn(digits, "0123456789") != std::strlen(digits) || std::strlen(digits) > 9) {

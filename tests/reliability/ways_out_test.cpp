@@ -128,12 +128,16 @@ TEST_F(WaysOut, EndsThroughTheExitPointWaitForAKeyThenRestore) {
 }
 
 // Every signal whose default action ends the process (SIGPIPE only makes
-// the write fail).
+// the write fail). QEMU's user mode keeps the highest real-time signal for
+// itself, so under emulation that one is left out.
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
+  const char* emulator = std::getenv("RT_TEST_EMULATOR");
+  const bool emulated = emulator && *emulator;
   for (int sig :
        {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,       SIGABRT,
         SIGINT,  SIGTRAP,   SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,      SIGXFSZ,
         SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX}) {
+    if (emulated && sig == SIGRTMAX) continue;
     SCOPED_TRACE(sig);
     auto app = start("keys");
     kill(app->pid(), sig);
