@@ -40,12 +40,6 @@ void reapzombies(int);
 // The process entry: start-up, the body, shutdown. Returns the exit status.
 int run(int argc, char** argv, int32_t (*body)());
 
-// The shutdown after the body: buffered output written, the start-up mode
-// restored (after a key, at the body's end), a pending error reported,
-// the second page given back and the terminal restored.
-enum class key_wait { when_mode_changed, never };
-void shut_down(key_wait wait);
-
 // Ends the process at once with the status. Its own buffered output is
 // written; the process that owns the terminal also runs the shutdown
 // (without the key wait), so that no way out leaves the terminal raw.

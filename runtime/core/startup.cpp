@@ -64,6 +64,39 @@ void shutdown_step(Step step) {
   }
 }
 
+// The block printer's bytes, then buffered file output written and never
+// closed: neither is lost at the end.
+void write_out_buffers() {
+  shutdown_step([] { close5(); });
+  shutdown_step([] { close3(); });
+}
+
+// The shutdown: buffered output written, the start-up mode restored (after
+// a key, at the body's end), a pending error reported, the second page
+// given back and the terminal restored.
+enum class key_wait { when_mode_changed, never };
+
+void shut_down(key_wait wait) {
+  write_out_buffers();
+  shutdown_step([wait] {
+    if (!mode_changed()) return;
+    if (wait == key_wait::when_mode_changed && !dseg.ctcflag) {
+      // Ctrl-C ends the wait as any key does: its exit request must not
+      // end the step before the mode is restored.
+      try {
+        chin1();
+      } catch (const exit_request&) {
+      }
+    }
+    intr45(3);
+  });
+  shutdown_step([] {
+    if (dseg.errnum != 0) report_error();
+  });
+  shutdown_step([] { nopage2(); });
+  write_terminal(saved_terminal);
+}
+
 }  // namespace
 
 void reapzombies(int) {
@@ -103,36 +136,11 @@ int run(int argc, char** argv, int32_t (*body)()) {
   return result.status;
 }
 
-void shut_down(key_wait wait) {
-  shutdown_step([] { close5(); });
-  // Buffered file output written and never closed is not lost at the end.
-  shutdown_step([] { close3(); });
-  shutdown_step([wait] {
-    if (!mode_changed()) return;
-    if (wait == key_wait::when_mode_changed && !dseg.ctcflag) {
-      // Ctrl-C ends the wait as any key does: its exit request must not
-      // end the step before the mode is restored.
-      try {
-        chin1();
-      } catch (const exit_request&) {
-      }
-    }
-    intr45(3);
-  });
-  shutdown_step([] {
-    if (dseg.errnum != 0) report_error();
-  });
-  shutdown_step([] { nopage2(); });
-  write_terminal(saved_terminal);
-}
-
 void leave_process(int32_t status) {
   if (owns_terminal()) {
     shut_down(key_wait::never);
   } else {
-    // The rest of the shutdown is the terminal owner's.
-    shutdown_step([] { close5(); });
-    shutdown_step([] { close3(); });
+    write_out_buffers();  // the rest of the shutdown is the terminal owner's
   }
   std::exit(status);
 }
