@@ -11,6 +11,13 @@
 namespace rt::relay {
 namespace {
 
+// The words are bytes of screens: read as bytes, not as uint32_t objects.
+uint32_t word(const uint32_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 // Leading words of a whose equality with b's is `equal`.
 template <bool equal>
 size_t leading(const uint32_t* a, const uint32_t* b, size_t n) {
@@ -18,10 +25,10 @@ size_t leading(const uint32_t* a, const uint32_t* b, size_t n) {
   size_t i = 0;
   for (; i + block <= n; i += block) {
     bool whole = true;
-    for (size_t k = 0; k < block; ++k) whole &= (a[i + k] == b[i + k]) == equal;
+    for (size_t k = 0; k < block; ++k) whole &= (word(a + i + k) == word(b + i + k)) == equal;
     if (!whole) break;
   }
-  while (i < n && (a[i] == b[i]) == equal) ++i;
+  while (i < n && (word(a + i) == word(b + i)) == equal) ++i;
   return i;
 }
 
