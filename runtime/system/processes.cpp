@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/core.h"
+#include "platform/screen_relay.h"
 #include "runtime.h"
 
 namespace {
@@ -30,6 +31,7 @@ extern "C" {
 // below 1 makes no child: the caller stays alone as process 0.
 int32_t intr105(int32_t n) {
   const pid_t parent = getpid();
+  if (n > 0) rt::relay::before_children();  // a child's mode is shown by the parent
   for (int32_t counter = n; counter > 0; --counter) {
     const pid_t pid = fork();
     if (pid == 0) {
