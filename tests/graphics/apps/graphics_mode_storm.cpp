@@ -1,6 +1,7 @@
 // A test application: nine children each set 200 modes, one after another
 // and all at once with the others, drawing a pixel after each; the parent
-// says "joined" once they have ended and returns without a mode of its own.
+// says "joined" once they have ended and returns. The parent sets the
+// first mode before the children are made; its shutdown waits for a key.
 // MODES names the modes by number, separated by commas (0x13 when unset).
 #include <cstdlib>
 #include <vector>
