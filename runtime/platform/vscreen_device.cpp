@@ -34,6 +34,7 @@ struct open_screen {
   header* head = nullptr;
   bool fixed = false;      // keeps its start-up mode, as a KMS driver does
   bool in_memory = false;  // the run-time's own: always all its room long
+  bool waits = true;       // has a vertical-blank wait
 };
 open_screen screens[16];
 
@@ -270,7 +271,7 @@ namespace {
 // Takes fd into the table. A new or empty file becomes a screen in the
 // start-up mode; any other file is a screen only when its header is sound
 // and the file holds all it describes. Nothing else is ever written over.
-int adopt(int fd, bool fixed, bool in_memory) {
+int adopt(int fd, bool fixed, bool in_memory, bool waits = true) {
   open_screen* slot = free_slot();
   if (!slot) {
     ::close(fd);
@@ -293,7 +294,7 @@ int adopt(int fd, bool fixed, bool in_memory) {
     ::close(fd);
     return fail(error);
   }
-  *slot = open_screen{fd, head, fixed, in_memory};
+  *slot = open_screen{fd, head, fixed, in_memory, waits};
   return fd;
 }
 
@@ -304,7 +305,9 @@ int open(const char* path) {
   const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   const char* fixed = std::getenv("RT_VSCREEN_FIXED");
-  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0, false);
+  const char* vsync = std::getenv("RT_VSCREEN_VSYNC");
+  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0, false,
+               !(vsync && std::strcmp(vsync, "0") == 0));
 }
 
 int memory_file() { return memfd_create("rt-screen", MFD_CLOEXEC); }
@@ -340,7 +343,7 @@ int ioctl(int fd, unsigned long request, void* arg) {
     case FBIOPAN_DISPLAY:
       return pan(*s, *static_cast<const fb_var_screeninfo*>(arg));
     case FBIO_WAITFORVSYNC:
-      return wait_for_vsync(*s);
+      return s->waits ? wait_for_vsync(*s) : fail(ENOTTY);
     default:
       return fail(ENOTTY);
   }

@@ -67,20 +67,17 @@ pid_t child_of(pty_app& app) {
 }
 
 // The child's mode is the only one: the parent's shutdown gives the device
-// back, also when the child ended by a signal, which skips every restore.
-TEST_F(RelayOwner, ChildsOnlyModeIsGivenBackHoweverTheChildEnds) {
-  for (int ending : {0, SIGTERM, SIGKILL}) {
-    SCOPED_TRACE(ending ? strsignal(ending) : "a key");
+// back also when the child ended by a signal, which skips every restore
+// (ScreenRelay has the child that ends on a key).
+TEST_F(RelayOwner, ChildsOnlyModeIsGivenBackWhenTheChildDiesOfASignal) {
+  for (int ending : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(ending));
     make_device(1);
     pty_app app(rt_test::app_path("graphics_child_mode"), {}, child_first());
     const pid_t child = child_of(app);
     ASSERT_GT(child, 0);
     EXPECT_EQ(until_shown(wrong_child_picture), "");
-    if (ending) {
-      kill(child, ending);
-    } else {
-      app.send("x");
-    }
+    kill(child, ending);
     ASSERT_TRUE(app.wait_for("joined")) << app.output();
     expect_given_back(app, 0);
   }

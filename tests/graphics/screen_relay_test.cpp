@@ -70,6 +70,21 @@ TEST_F(ScreenRelay, RefusedModeIsShownOnTheDeviceAndTheDeviceComesBack) {
   EXPECT_TRUE(device_pixels() == before_) << "the device's pixels are not those from before";
 }
 
+// A device panned down to its second page: the relay draws on the page
+// shown, and gives it back with the pan.
+TEST_F(ScreenRelay, DevicePannedDownShowsThePictureOnItsPageShown) {
+  make_device(2, 1);
+  pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment());
+  ASSERT_TRUE(app.wait_for("drawn")) << app.output();
+  EXPECT_EQ(relayed_picture_differences(), "");
+  app.send("x");
+  const rt_test::ending end = app.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(device().live.yoffset, device_h);
+  EXPECT_TRUE(device_pixels() == before_) << "the page shown is not as before";
+}
+
 TEST_F(ScreenRelay, FatalSignalGivesTheDeviceBack) {
   pty_app app(rt_test::app_path("graphics_screen_demo"), {}, environment());
   ASSERT_TRUE(app.wait_for("drawn")) << app.output();
