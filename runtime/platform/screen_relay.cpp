@@ -153,8 +153,8 @@ bool hold_device() {
   pthread_mutex_lock(&taking);
   if (!taken.load()) {
     if (take_device()) {
+      taken.store(true);  // from here a fatal signal gives the device back
       console_to_graphics();
-      taken.store(true);
     } else {
       let_go_of_device();
     }

@@ -4,6 +4,7 @@
 // that process ended. Several processes setting modes at once on that
 // screen work as they do on a device that takes their modes.
 #include <signal.h>
+#include <sys/file.h>
 
 #include <cstdlib>
 
@@ -117,6 +118,38 @@ TEST_F(RelayOwner, ChildrenSettingModesAtOnceAllSucceed) {
   ASSERT_TRUE(app.wait_for("joined", 120s)) << app.output();
   EXPECT_EQ(app.output().find("Failed"), std::string::npos) << app.output();
   expect_given_back(app, 1);
+}
+
+// Each process opens the in-memory screen anew, so that the lock one
+// holds over a mode change keeps the others out: an inherited descriptor
+// shares its lock with the parent's.
+TEST(InMemoryScreen, EachOpeningHasALockOfItsOwn) {
+  const int file = rt::vscreen_device::memory_file();
+  ASSERT_GE(file, 0);
+  const int a = rt::vscreen_device::open_memory(file), b = rt::vscreen_device::open_memory(file);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(flock(a, LOCK_EX | LOCK_NB), 0);
+  EXPECT_NE(flock(b, LOCK_EX | LOCK_NB), 0) << "both descriptors share one lock";
+  flock(a, LOCK_UN);
+  rt::vscreen_device::close(a);
+  rt::vscreen_device::close(b);
+  close(file);
+}
+
+// A process maps the mode it set after another process set a smaller one:
+// the in-memory screen has the room, and offers no more than that.
+TEST(InMemoryScreen, MapsAllItsRoomWhateverTheMode) {
+  const int file = rt::vscreen_device::memory_file();
+  ASSERT_GE(file, 0);
+  const int fd = rt::vscreen_device::open_memory(file);
+  ASSERT_GE(fd, 0);
+  void* all = rt::vscreen_device::map(fd, vscreen::pixel_capacity, nullptr);
+  EXPECT_NE(all, MAP_FAILED);
+  if (all != MAP_FAILED) munmap(all, vscreen::pixel_capacity);
+  EXPECT_EQ(rt::vscreen_device::map(fd, size_t{vscreen::pixel_capacity} + 1, nullptr), MAP_FAILED);
+  rt::vscreen_device::close(fd);
+  close(file);
 }
 
 }  // namespace
