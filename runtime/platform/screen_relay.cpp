@@ -248,7 +248,7 @@ void* relay_loop(void*) {
     // Nothing shown, or no device to show it on: sleep until a process
     // sets a mode on the screen, or the owner ends.
     const uint32_t woken = shared->wake.load();
-    if (!shared->showing.load() || !hold_device()) {
+    if (!shared->showing.load() || !(taken.load() || hold_device())) {
       if (!stopping.load()) sleep_unless_woken(woken);
       continue;
     }

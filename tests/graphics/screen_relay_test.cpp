@@ -124,8 +124,8 @@ TEST_F(ScreenRelay, ChildsModeIsShownByTheParentsRelay) {
   EXPECT_TRUE(device_pixels() == before_);
 }
 
-// The first mode came from a child: its relay ends, and gives the device
-// back, when the child ends, although a child skips the shutdown.
+// The first mode came from a child: the parent's relay shows it, and the
+// parent's end gives the device back, although the child skips the shutdown.
 TEST_F(ScreenRelay, ChildThatSetTheFirstModeGivesTheDeviceBackAtItsEnd) {
   std::vector<std::string> env = environment();
   env.push_back("CHILD_FIRST=1");
