@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness/pty_app.h"
+#include "platform/framebuffer.h"
 #include "platform/vscreen_device.h"
 #include "screen_fixture.h"
 
@@ -48,7 +49,8 @@ class RelayDevice : public ScreenTest {
     for (size_t i = 0; i < bytes / 4; ++i) px[i] = static_cast<uint32_t>(i * 2654435761u) | 1;
     const uint8_t* page = static_cast<uint8_t*>(m) + page_bytes() * shown;
     before_.assign(page, page + page_bytes());
-    munmap(m, bytes);
+    const size_t lead = rt::fb::lead(fd);
+    munmap(static_cast<uint8_t*>(m) - lead, lead + bytes);
     rt::vscreen_device::close(fd);
     shown_ = shown;
   }

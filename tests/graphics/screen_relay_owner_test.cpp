@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "platform/framebuffer.h"
 #include "relay_device.h"
 
 namespace {
@@ -146,7 +147,8 @@ TEST(InMemoryScreen, MapsAllItsRoomWhateverTheMode) {
   ASSERT_GE(fd, 0);
   void* all = rt::vscreen_device::map(fd, vscreen::pixel_capacity, nullptr);
   EXPECT_NE(all, MAP_FAILED);
-  if (all != MAP_FAILED) munmap(all, vscreen::pixel_capacity);
+  const size_t lead = rt::fb::lead(fd);
+  if (all != MAP_FAILED) munmap(static_cast<uint8_t*>(all) - lead, lead + vscreen::pixel_capacity);
   EXPECT_EQ(rt::vscreen_device::map(fd, size_t{vscreen::pixel_capacity} + 1, nullptr), MAP_FAILED);
   rt::vscreen_device::close(fd);
   close(file);
