@@ -11,7 +11,8 @@ namespace rt {
 enum class device_answer {
   took,     // the device shows the layout drawn; var holds what it took
   refused,  // the device kept its mode
-  inexact,  // it took the mode in another layout and has its mode and pixels back
+  inexact,  // it took the mode in another layout and has its mode back (and,
+            // at the program's first mode set on it, the pixels of its page)
 };
 
 // Puts var on the device behind fd, whose mode was before. Unless the
