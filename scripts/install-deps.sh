@@ -8,6 +8,8 @@ packages="cmake make g++ libsdl2-dev libpng-dev"
 if [ "${1:-}" != "demo" ]; then
   packages="$packages googletest libbenchmark-dev clang libclang-rt-14-dev clang-format console-data xvfb
     xdotool qemu-system-x86 qemu-system-arm cpio kmod python3 pkg-config"
+  # make deb and its tests: the packages and their checks.
+  packages="$packages dpkg-dev fakeroot lintian"
   # The ARM builds: user-mode emulation and a cross compiler for each ARM
   # target that is not the machine's own (whose compiler builds for it).
   arch="$(dpkg --print-architecture 2>/dev/null || true)"
