@@ -63,8 +63,9 @@ arm64: deps
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
 	cmake --build $(ARM64) -j $(JOBS)
 
-# The run-time, the demo and the tools, with no tests: what make demo and
-# make install need, built from the demo's packages alone.
+# The run-time, the demo, the viewer and vscreen-png (with libpng) and the
+# manual pages, with no tests: what make demo and make install need, built
+# from the demo's packages alone.
 release: deps-demo
 	$(CONFIGURE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPIRT_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -92,7 +93,7 @@ test-native: native
 # suite includes the check that the run-time and the demo are ARMv6 code.
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),armhf)
 test-arm:
-	@echo "test-arm: this machine is armhf; the native tests ran on the target"
+	@./scripts/suite-not-run.sh armhf "this machine is armhf: the native suite ran on the target"
 else
 test-arm: arm
 	./scripts/run-suite.sh armhf $(ARM) -j $(JOBS)
@@ -101,7 +102,7 @@ endif
 # On an arm64 machine the native build already is the target build.
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),arm64)
 test-arm64:
-	@echo "test-arm64: this machine is arm64; the native tests ran on the target"
+	@./scripts/suite-not-run.sh arm64 "this machine is arm64: the native suite ran on the target"
 else
 test-arm64: arm64
 	./scripts/run-suite.sh arm64 $(ARM64) -j $(JOBS)
@@ -114,7 +115,7 @@ test-kernels: native arm arm64
 	./scripts/run-suite.sh kernels $(NATIVE) -j $(JOBS) -L kernels
 else
 test-kernels:
-	@echo "test-kernels: the emulated machines run on x86_64 hosts only"
+	@./scripts/suite-not-run.sh kernels "the emulated machines run on x86_64 hosts only"
 endif
 
 # examples/hello, built outside the tree against each target's installed

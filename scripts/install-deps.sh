@@ -1,24 +1,29 @@
 #!/bin/sh
 # Installs what the build and the tests need on Debian or Raspberry Pi OS;
 # with the argument "demo", only what the demo needs (make demo): a
-# compiler, CMake, and the viewer's libraries.
+# compiler, CMake, and SDL2 for the viewer's window where there is a display.
 # As root it uses apt-get; otherwise it names the packages to install.
 set -e
-packages="cmake make g++ libsdl2-dev libpng-dev"
-if [ "${1:-}" != "demo" ]; then
-  packages="$packages googletest libbenchmark-dev clang libclang-rt-14-dev clang-format console-data xvfb
-    xdotool qemu-system-x86 qemu-system-arm cpio kmod python3 pkg-config"
+arch="$(dpkg --print-architecture 2>/dev/null || true)"
+packages="cmake make g++"
+if [ "${1:-}" = "demo" ]; then
+  # The viewer shows the demo in this terminal; a window needs SDL2, and
+  # only where there is a display to open it on.
+  [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages="$packages libsdl2-dev"
+else
+  packages="$packages libsdl2-dev libpng-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+    clang-format console-data xvfb xdotool python3 pkg-config qemu-user"
   # make deb and its tests: the packages and their checks.
   packages="$packages dpkg-dev fakeroot lintian"
-  # The ARM builds: user-mode emulation and a cross compiler for each ARM
-  # target that is not the machine's own (whose compiler builds for it).
-  arch="$(dpkg --print-architecture 2>/dev/null || true)"
-  packages="$packages qemu-user"
+  # The ARM builds: a cross compiler for each ARM target that is not the
+  # machine's own (whose compiler builds for it).
   [ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"
   [ "$arch" = "arm64" ] || packages="$packages g++-aarch64-linux-gnu"
   # The armel libgcc holds the division routines that the instruction
   # counts of make bench compare with.
   [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
+  # The emulated machines boot on x86_64 hosts only.
+  [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
 fi
 need=""
 for p in $packages; do

@@ -19,7 +19,11 @@ picture="$(dirname "$build")/demo.png"
 if [ -x "$build/bin/vscreen" ]; then
   echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
   rm -f "$picture"
-  "$build/bin/vscreen" run --output auto --png "$picture" \
+  # A viewer built without libpng shows the demo but keeps no picture.
+  set --
+  grep -q '^PNG_LIBRARY_RELEASE:FILEPATH=/' "$build/CMakeCache.txt" 2>/dev/null &&
+    set -- --png "$picture"
+  "$build/bin/vscreen" run --output auto "$@" \
     --keys "0-9 set the speed, Esc ends the demo" -- "$program"
   status=$?
   [ -f "$picture" ] && echo "The picture before the return to text mode is in $picture."

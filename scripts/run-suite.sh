@@ -16,15 +16,6 @@ status=0
 (cd "$dir" && ctest --output-on-failure --progress --output-junit "$PWD/ctest-results.xml" "$@") ||
   status=$?
 seconds=$(($(date +%s) - start))
-# The JUnit report opens with <testsuite ... tests="258" failures="0" ...>.
-count() { grep -m1 -o "$1=\"[0-9]*\"" "$results" 2>/dev/null | tr -dc 0-9; }
-total=$(count tests)
-failed=$(count failures)
-if [ "$status" -eq 0 ] && [ -n "$total" ]; then
-  line=$(printf '%-12s passed: %s tests in %dm%02ds' "$name" "$total" $((seconds / 60)) $((seconds % 60)))
-else
-  line=$(printf '%-12s FAILED: %s of %s tests failed (ctest status %s)' "$name" "${failed:-?}" \
-    "${total:-?}" "$status")
-fi
+line=$(python3 "$(dirname "$0")/suite-summary.py" "$name" "$results" "$seconds" "$status")
 echo "$line" | tee "$summary_dir/$name"
 exit "$status"

@@ -45,7 +45,7 @@ struct colour_map {
 struct header {
   char magic[8];
   uint32_t version;
-  uint32_t header_bytes;    // where the live pixels start (page-aligned)
+  uint32_t header_bytes;    // where the live pixels start (not always a page multiple)
   uint32_t pixel_capacity;  // bytes reserved for the live pixels
   uint32_t generation;      // counts changes of geometry, pan offset and colour map
   uint32_t vblank;          // the vertical blank reached by the last wait
