@@ -25,6 +25,8 @@ function(pirt_debian_text input output)
   string(REGEX REPLACE "\n" "\n " text " ${text}")
   set(${output} "${text}" PARENT_SCOPE)
 endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/NOTICE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE mit_text)
 string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" mit_text "${mit_text}")
 pirt_debian_text("${mit_text}" mit_text)
