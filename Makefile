@@ -3,7 +3,9 @@
 #             then 32-bit ARM under qemu-arm, 64-bit ARM under qemu-aarch64,
 #             then the emulated machines with real kernels (make test-kernels)
 #             and builds and runs examples/hello against the installed
-#             run-time for each target; one summary line per suite at the end
+#             run-time for each target, the native tests again in the Release
+#             build of the packages, and the packages' checks (lintian, hello
+#             against each unpacked package); one summary line per suite
 # make demo   installs and builds only what the demo needs (build/release:
 #             the run-time, the demo and the viewer) and runs the demo
 # make install PREFIX=DIR  installs the run-time's headers, libruntime.a, its
