@@ -22,6 +22,8 @@ else
   # The armel libgcc holds the division routines that the instruction
   # counts of make bench compare with.
   [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
+  # The ARM1176 build whose relay refreshes make bench counts.
+  packages="$packages g++-arm-linux-gnueabi"
   # The emulated machines boot on x86_64 hosts only.
   [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
 fi
