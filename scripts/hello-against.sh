@@ -24,13 +24,21 @@ for way in $ways; do
   else
     set -- -DCMAKE_PREFIX_PATH="$prefix" -DPIRT_SOURCE_DIR="$root"
   fi
-  set -- "$@" -DHELLO_WITH="$way"
+  set -- "$@" -DHELLO_WITH="$way" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
   PKG_CONFIG_LIBDIR=$pcdir cmake -S "$root/examples/hello" -B "$out" "$@" >"$work/$way.log" 2>&1 &&
     cmake --build "$out" --target hello >>"$work/$way.log" 2>&1 || {
     cat "$work/$way.log"
     echo "$label ($way): build failed"
     exit 1
   }
+  # hello sees <pirt/...> only, never the run-time's own folders.
+  if ! python3 -c 'import json, sys
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"].endswith("/hello.cpp") and sys.argv[2] in entry["command"]:
+        sys.exit(entry["command"])' "$out/compile_commands.json" "$root/runtime"; then
+    echo "$label ($way): the run-time's own folders are on the include path"
+    exit 1
+  fi
   # The shutdown waits for a key after the mode change: the pipe gives one.
   status=0
   echo | FRAMEBUFFER=$out/hello.vscreen $emulator "$out/hello" >"$out/hello.out" 2>&1 || status=$?
