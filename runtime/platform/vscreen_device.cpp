@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,7 +32,9 @@ using vscreen::header;
 struct open_screen {
   int fd = -1;
   header* head = nullptr;
-  bool fixed = false;  // keeps its start-up mode, as a KMS driver does
+  bool fixed = false;      // keeps its start-up mode, as a KMS driver does
+  bool in_memory = false;  // the run-time's own: always all its room long
+  bool waits = true;       // has a vertical-blank wait
 };
 open_screen screens[16];
 
@@ -268,7 +271,7 @@ namespace {
 // Takes fd into the table. A new or empty file becomes a screen in the
 // start-up mode; any other file is a screen only when its header is sound
 // and the file holds all it describes. Nothing else is ever written over.
-int adopt(int fd, bool fixed) {
+int adopt(int fd, bool fixed, bool in_memory, bool waits = true) {
   open_screen* slot = free_slot();
   if (!slot) {
     ::close(fd);
@@ -291,7 +294,7 @@ int adopt(int fd, bool fixed) {
     ::close(fd);
     return fail(error);
   }
-  *slot = open_screen{fd, head, fixed};
+  *slot = open_screen{fd, head, fixed, in_memory, waits};
   return fd;
 }
 
@@ -302,13 +305,22 @@ int open(const char* path) {
   const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   const char* fixed = std::getenv("RT_VSCREEN_FIXED");
-  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0);
+  const char* vsync = std::getenv("RT_VSCREEN_VSYNC");
+  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0, false,
+               !(vsync && std::strcmp(vsync, "0") == 0));
 }
 
-int open_memory() {
+int memory_file() { return memfd_create("rt-screen", MFD_CLOEXEC); }
+
+int open_memory(int file) {
   if (!free_slot()) return fail(EMFILE);
-  const int fd = memfd_create("rt-screen", MFD_CLOEXEC);
-  return fd < 0 ? -1 : adopt(fd, false);
+  // Opened anew, not duplicated: the file's lock belongs to the open file,
+  // and a descriptor shared with other processes would keep none out.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
+  int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) fd = fcntl(file, F_DUPFD_CLOEXEC, 0);  // no /proc: shared, but open
+  return fd < 0 ? -1 : adopt(fd, false, true);
 }
 
 bool is_virtual(int fd) { return find(fd) != nullptr; }
@@ -331,7 +343,7 @@ int ioctl(int fd, unsigned long request, void* arg) {
     case FBIOPAN_DISPLAY:
       return pan(*s, *static_cast<const fb_var_screeninfo*>(arg));
     case FBIO_WAITFORVSYNC:
-      return wait_for_vsync(*s);
+      return s->waits ? wait_for_vsync(*s) : fail(ENOTTY);
     default:
       return fail(ENOTTY);
   }
@@ -339,7 +351,13 @@ int ioctl(int fd, unsigned long request, void* arg) {
 
 void* map(int fd, size_t length, void* at) {
   open_screen* s = find(fd);
-  if (!s || length == 0 || !intact(*s) || length > vscreen::live_bytes(s->head->live)) {
+  // Another process may set a smaller mode between this one's mode set and
+  // its mapping: the in-memory screen, which nobody else cuts short, still
+  // has the room.
+  const bool fits =
+      s && (s->in_memory ? length <= vscreen::pixel_capacity
+                         : intact(*s) && length <= vscreen::live_bytes(s->head->live));
+  if (!s || length == 0 || !fits) {
     errno = s ? EINVAL : EBADF;
     return MAP_FAILED;
   }
