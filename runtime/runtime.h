@@ -1,10 +1,13 @@
-// The application interface of the run-time library.
+// The application interface of the run-time library: programs include
+// <pirt/runtime.h>.
 //
 // An application defines `extern "C" int32_t progrm()`; the library provides
 // `main`, which prepares the terminal, the screen and the devices, runs the
 // body and shuts everything down again. Every intrinsic keeps its number as
 // its name: integers are int32_t, reals double, addresses pointers.
 #pragma once
+
+#include <pirt/version.h>
 
 #include <cstdint>
 
