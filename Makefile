@@ -191,9 +191,10 @@ test:
 demo: release
 	@./scripts/run-demo.sh $(RELEASE)
 
-# sudo make install only installs: as root it builds nothing and gives the
-# build's install manifest back to the tree's owner.
-ifeq ($(shell id -u),0)
+# sudo make install in a user's tree only installs: root builds nothing
+# there and gives the build's install manifest back to the tree's owner.
+# In a tree of root's own, make install builds first, as for any user.
+ifeq ($(shell id -u):$(filter-out 0,$(shell stat -c %u .)),0:$(shell stat -c %u .))
 install:
 	@[ -f $(RELEASE)/cmake_install.cmake ] || \
 	  { echo "make install: nothing built in $(RELEASE); run make first"; exit 1; }
