@@ -106,6 +106,7 @@ def read_source(path, height):
     """Returns (height, glyphs, table); own sources give glyphs as {code: glyph}."""
     if path == "box8":
         sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        sys.dont_write_bytecode = True  # no __pycache__ in tools/
         import box8
 
         return 8, box8.glyphs(), None
