@@ -1,13 +1,16 @@
-// Integer division in software: the run-time never uses the processor's
-// divide instruction. The cases are taken in a fixed order (divisor 0, then
-// 1, a dividend not above the divisor, a power-of-two divisor) and the
-// general case is an unrolled run of compare-subtract steps entered at the
-// step for the highest useful shift s, so a division costs s + 1 steps.
-// 32-bit ARM has entries of its own (division_arm.cpp); this file holds the
-// zero-divisor error they share and the entries for the other targets.
+// Integer division: the processor's divide instruction where it has one
+// (division_path.cpp chooses), otherwise the software division. That takes
+// its cases in a fixed order (divisor 0, then 1, a dividend not above the
+// divisor, a power-of-two divisor), and the general case is an unrolled run
+// of compare-subtract steps entered at the step for the highest useful
+// shift s, so a division costs s + 1 steps.
+// 32-bit ARM has entries of its own (division_arm.cpp and
+// division_arm_hardware.cpp); this file holds the zero-divisor error they
+// share and the entries for the other targets.
 #include <bit>
 
 #include "core/core.h"
+#include "numbers/division_path.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -131,13 +134,25 @@ extern "C" {
 uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_udiv_by_zero(dividend);
-  const rt::udiv_result r = divide(dividend, divisor);
+  const rt::udiv_result r = rt_division_in_software
+                                ? divide(dividend, divisor)
+                                : udiv_result{dividend / divisor, dividend % divisor};
   return r.quot | static_cast<uint64_t>(r.rem) << 32;
 }
 
 int32_t sdivx(int32_t dividend, int32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_sdiv_by_zero(dividend);
+  if (!rt_division_in_software) [[likely]] {
+    // The divider cannot give -2^31 / -1 (x86-64 traps); the quotient wraps
+    // to -2^31, as the software division's does.
+    if (divisor == -1) [[unlikely]] {
+      dseg.remain = 0;
+      return static_cast<int32_t>(0u - static_cast<uint32_t>(dividend));
+    }
+    dseg.remain = dividend % divisor;
+    return dividend / divisor;
+  }
   // All ones where negative, else 0: (x ^ sign) - sign negates x where the
   // sign is set, without a branch on the operands' signs, which are random.
   const uint32_t rem_sign = static_cast<uint32_t>(dividend >> 31);

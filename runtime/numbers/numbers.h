@@ -22,7 +22,8 @@ struct sdiv_result {
   int32_t rem;
 };
 
-// Software division; a zero divisor raises run-time error 1.
+// The division (the processor's or software, division_path.h); a zero
+// divisor raises run-time error 1.
 inline udiv_result udiv(uint32_t dividend, uint32_t divisor) {
   const uint64_t r = rt_udivmod(dividend, divisor);
   return {static_cast<uint32_t>(r), static_cast<uint32_t>(r >> 32)};

@@ -1,0 +1,35 @@
+// Which division the run-time uses, chosen once at start-up: the
+// processor's divide instruction where it has one, the software division
+// where it has none or where the environment asks for it
+// (RT_DIVISION=software). Both give the same quotients, remainders and
+// error 1.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+bool division_in_hardware();
+
+}  // namespace rt
+
+extern "C" {
+
+#if defined(__arm__)
+// 32-bit ARM: rt_udivmod and sdivx jump to the functions held here.
+struct rt_division_entries {
+  uint64_t (*udivmod)(uint32_t dividend, uint32_t divisor);
+  int32_t (*sdivx)(int32_t dividend, int32_t divisor);
+};
+extern rt_division_entries rt_division;
+
+uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor);
+int32_t sdivx_software(int32_t dividend, int32_t divisor);
+uint64_t rt_udivmod_hardware(uint32_t dividend, uint32_t divisor);
+int32_t sdivx_hardware(int32_t dividend, int32_t divisor);
+#else
+// Elsewhere the entries test this flag.
+extern bool rt_division_in_software;
+#endif
+
+}  // extern "C"
