@@ -7,7 +7,7 @@ RESULTS_DIR holds one <suite>_bench.json per benchmark executable;
 TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md)
 and, for any suite, <suite>.notes: text printed under its table. An
 instructions.tsv in RESULTS_DIR (scripts/instruction-counts.sh) becomes the
-table of 32-bit ARM instruction counts, with instructions.notes under it.
+table of ARM instruction counts, with instructions.notes under it.
 
 Every benchmark runs several repetitions, interleaved with the others of its
 executable. A figure is the median of its repetitions; a pair's ratio is the
@@ -162,12 +162,13 @@ def notes(targets_dir, name):
 
 
 def instruction_table(results_dir, targets_dir):
-    """Our counts against libgcc's where the row has them: at most libgcc's."""
+    """Our counts against libgcc's (at most libgcc's) or against the most a
+    call may take, where the row has one."""
     path = os.path.join(results_dir, "instructions.tsv")
     if not os.path.exists(path):
         return []
     lines = [
-        "## instructions (32-bit ARM)",
+        "## instructions (ARM)",
         "",
         "| What is measured | Ours | libgcc | Ratio | Target | Met |",
         "|---|---|---|---|---|---|",
@@ -175,15 +176,17 @@ def instruction_table(results_dir, targets_dir):
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) == 3:
-                fields.append("")
-            if len(fields) != 4:
+            fields += [""] * (5 - len(fields))
+            if len(fields) != 5:
                 continue
-            _, what, ours, ref = fields
+            _, what, ours, ref, limit = fields
             if ref:
                 ratio = float(ours) / float(ref)
                 met = "met" if ratio <= 1.0 else "**missed**"
                 lines.append(f"| {what} | {ours} | {ref} | {ratio:.2f} | at most libgcc's | {met} |")
+            elif limit:
+                met = "met" if float(ours) <= float(limit) else "**missed**"
+                lines.append(f"| {what} | {ours} | | | at most {limit} a call | {met} |")
             else:
                 lines.append(f"| {what} | {ours} | | | none | no target |")
     return lines + [""] + notes(targets_dir, "instructions")

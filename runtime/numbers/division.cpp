@@ -131,28 +131,16 @@ using rt::udiv_result;
 
 extern "C" {
 
-uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
+[[gnu::noinline]] uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_udiv_by_zero(dividend);
-  const rt::udiv_result r = rt_division_in_software
-                                ? divide(dividend, divisor)
-                                : udiv_result{dividend / divisor, dividend % divisor};
+  const rt::udiv_result r = divide(dividend, divisor);
   return r.quot | static_cast<uint64_t>(r.rem) << 32;
 }
 
-int32_t sdivx(int32_t dividend, int32_t divisor) {
+[[gnu::noinline]] int32_t sdivx_software(int32_t dividend, int32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_sdiv_by_zero(dividend);
-  if (!rt_division_in_software) [[likely]] {
-    // The divider cannot give -2^31 / -1 (x86-64 traps); the quotient wraps
-    // to -2^31, as the software division's does.
-    if (divisor == -1) [[unlikely]] {
-      dseg.remain = 0;
-      return static_cast<int32_t>(0u - static_cast<uint32_t>(dividend));
-    }
-    dseg.remain = dividend % divisor;
-    return dividend / divisor;
-  }
   // All ones where negative, else 0: (x ^ sign) - sign negates x where the
   // sign is set, without a branch on the operands' signs, which are random.
   const uint32_t rem_sign = static_cast<uint32_t>(dividend >> 31);
@@ -166,6 +154,23 @@ int32_t sdivx(int32_t dividend, int32_t divisor) {
   const uint32_t rem = (r.rem ^ rem_sign) - rem_sign;
   dseg.remain = static_cast<int32_t>(rem);
   return static_cast<int32_t>(quot);
+}
+
+// The processor's division, unless start-up chose the software one. The
+// divisors that the divider does not take as the software division does go
+// to it: 0 for the error, and -1, since -2^31 / -1 overflows the divider
+// (x86-64 traps), where the quotient wraps to -2^31 with remainder 0.
+uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
+  if (divisor == 0 || rt_division_in_software) [[unlikely]]
+    return rt_udivmod_software(dividend, divisor);
+  return dividend / divisor | static_cast<uint64_t>(dividend % divisor) << 32;
+}
+
+int32_t sdivx(int32_t dividend, int32_t divisor) {
+  if (static_cast<uint32_t>(divisor) + 1u <= 1u || rt_division_in_software) [[unlikely]]
+    return sdivx_software(dividend, divisor);
+  dseg.remain = dividend % divisor;
+  return dividend / divisor;
 }
 
 }  // extern "C"

@@ -15,20 +15,23 @@ bool division_in_hardware();
 
 extern "C" {
 
+// The software division behind rt_udivmod and sdivx on every target.
+uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor);
+int32_t sdivx_software(int32_t dividend, int32_t divisor);
+
 #if defined(__arm__)
-// 32-bit ARM: rt_udivmod and sdivx jump to the functions held here.
+// 32-bit ARM: rt_udivmod and sdivx jump to the functions held here, the
+// software ones or these.
+uint64_t rt_udivmod_hardware(uint32_t dividend, uint32_t divisor);
+int32_t sdivx_hardware(int32_t dividend, int32_t divisor);
+
 struct rt_division_entries {
   uint64_t (*udivmod)(uint32_t dividend, uint32_t divisor);
   int32_t (*sdivx)(int32_t dividend, int32_t divisor);
 };
 extern rt_division_entries rt_division;
-
-uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor);
-int32_t sdivx_software(int32_t dividend, int32_t divisor);
-uint64_t rt_udivmod_hardware(uint32_t dividend, uint32_t divisor);
-int32_t sdivx_hardware(int32_t dividend, int32_t divisor);
 #else
-// Elsewhere the entries test this flag.
+// Elsewhere the entries divide in hardware unless this is set.
 extern bool rt_division_in_software;
 #endif
 

@@ -35,6 +35,12 @@ inline sdiv_result sdiv(int32_t dividend, int32_t divisor) {
   return {quot, dseg.remain};
 }
 
+// The absolute value, intr0's: -2147483648 has no positive counterpart and
+// comes back unchanged. Inline, so that intr1 makes no call for it.
+inline int32_t magnitude(int32_t x) {
+  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : x;
+}
+
 int32_t ranint();  // seed from the microsecond clock
 
 double flin();         // read a real from the current device
