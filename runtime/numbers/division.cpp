@@ -127,6 +127,25 @@ using rt::udiv_result;
   return steps_from(std::bit_width(dividend) - std::bit_width(divisor), dividend, divisor);
 }
 
+// The divider's signed division: -2^31 / -1 must wrap to -2^31 with
+// remainder 0, as in the software division. AArch64's sdiv does so (C++'s /
+// leaves it undefined); x86-64 traps, so there divisor -1 goes to the
+// software division.
+#if defined(__aarch64__)
+[[gnu::always_inline]] inline bool overflow_divisor(int32_t) { return false; }
+[[gnu::always_inline]] inline rt::sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+  int32_t quot;
+  asm("sdiv %w0, %w1, %w2" : "=r"(quot) : "r"(dividend), "r"(divisor));
+  const uint32_t product = static_cast<uint32_t>(quot) * static_cast<uint32_t>(divisor);
+  return {quot, static_cast<int32_t>(static_cast<uint32_t>(dividend) - product)};
+}
+#else
+[[gnu::always_inline]] inline bool overflow_divisor(int32_t divisor) { return divisor == -1; }
+[[gnu::always_inline]] inline rt::sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+  return {dividend / divisor, dividend % divisor};
+}
+#endif
+
 }  // namespace
 
 extern "C" {
@@ -156,10 +175,8 @@ extern "C" {
   return static_cast<int32_t>(quot);
 }
 
-// The processor's division, unless start-up chose the software one. The
-// divisors that the divider does not take as the software division does go
-// to it: 0 for the error, and -1, since -2^31 / -1 overflows the divider
-// (x86-64 traps), where the quotient wraps to -2^31 with remainder 0.
+// The processor's division, unless start-up chose the software one.
+// Divisor 0 goes to the software division for the error.
 uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
   if (divisor == 0 || rt_division_in_software) [[unlikely]]
     return rt_udivmod_software(dividend, divisor);
@@ -167,10 +184,11 @@ uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
 }
 
 int32_t sdivx(int32_t dividend, int32_t divisor) {
-  if (static_cast<uint32_t>(divisor) + 1u <= 1u || rt_division_in_software) [[unlikely]]
+  if (divisor == 0 || overflow_divisor(divisor) || rt_division_in_software) [[unlikely]]
     return sdivx_software(dividend, divisor);
-  dseg.remain = dividend % divisor;
-  return dividend / divisor;
+  const rt::sdiv_result r = signed_divide(dividend, divisor);
+  dseg.remain = r.rem;
+  return r.quot;
 }
 
 }  // extern "C"
