@@ -44,8 +44,9 @@ void sdivx_ours(benchmark::State& state, uint32_t divisor) {
   for (auto _ : state) {
     const int32_t a = static_cast<int32_t>(o.dividends[i]);
     const int32_t b = static_cast<int32_t>(o.divisors[i]);
+    // The entry stores the remainder in remain, where the application
+    // finds it.
     benchmark::DoNotOptimize(Entry(a, b));
-    benchmark::DoNotOptimize(dseg.remain);
     i = (i + 1) & (operand_count - 1);
   }
 }
