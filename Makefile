@@ -72,11 +72,12 @@ armv6: armv6-build
 
 test-armv6: armv6
 
-# The run-time, the demo and the viewer, with no tests: what make demo and
+# The run-time, the demo, the viewer and vscreen-png (with libpng) and the
+# manual pages, with no tests: what make demo and
 # make install need, built from the demo's packages alone.
 release: deps-demo
 	$(CONFIGURE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIRT_TESTS=OFF
-	cmake --build $(RELEASE) -j $(JOBS) --target runtime multiprocessing-demo vscreen
+	cmake --build $(RELEASE) -j $(JOBS)
 
 sanitize: deps
 	$(CONFIGURE) -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DRT_SANITIZE=ON

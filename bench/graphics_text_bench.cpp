@@ -36,7 +36,7 @@ void device6_chars_ref(benchmark::State& state) {
   for (auto _ : state) {
     uint8_t* cell = screen.pixels.data() + y * 800 + x;
     for (int r = 0; r < 16; ++r) {
-      uint8_t bits = font16[c * 16 + r];
+      uint8_t bits = rt::font16[c * 16 + r];
       for (int k = 0; k < 8; ++k) cell[r * 800 + k] = (bits << k) & 0x80 ? 7 : 0;
     }
     benchmark::DoNotOptimize(cell);

@@ -122,6 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   screen_model = nullptr;
   model = nullptr;
-  intr92(16, font16);
+  intr92(16, rt::font16);
   return 0;
 }

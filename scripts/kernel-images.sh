@@ -1,25 +1,33 @@
 #!/bin/sh
-# Prepares what an emulated machine boots: Debian's kernel for ARCH, the
+# Prepares what an emulated machine boots: Debian's kernel for MACHINE, the
 # modules it loads (with their dependencies, in load order) and a static
 # busybox for that architecture. Packages are fetched with apt-get download,
 # unpacked with dpkg-deb -x, never installed, and kept under DIR, so a second
 # run does nothing.
 #
-#   scripts/kernel-images.sh ARCH DIR     ARCH: amd64, armhf or arm64
+#   scripts/kernel-images.sh MACHINE DIR
 #
-# Results in DIR/ARCH: vmlinuz, busybox, modules/*.ko and modules.list (the
-# file names in load order). When something cannot be had the script says
-# why in DIR/ARCH/unavailable and still exits 0, so that tests can skip.
+# MACHINE: amd64, armhf or arm64 (Debian's default kernel of that
+# architecture), armhf-6.12 (the 6.12 kernel) or arm64-16k (the 6.12
+# kernel with 16 KiB pages).
+# Results in DIR/MACHINE: vmlinuz, busybox, modules/*.ko and modules.list
+# (the file names in load order). When something cannot be had the script
+# says why in DIR/MACHINE/unavailable and still exits 0, so that tests can
+# skip.
 set -eu
 # depmod lives in /usr/sbin, which a user's PATH often leaves out.
 PATH="$PATH:/usr/sbin:/sbin"
-arch=$1
-dir=$2/$arch
-case $arch in
-amd64) flavour=amd64 wanted="vfb" ;;
-armhf) flavour=armmp wanted="virtio_mmio virtio-gpu virtio_console virtio_input evdev" ;;
-arm64) flavour=arm64 wanted="virtio_mmio virtio-gpu virtio_console virtio_input evdev" ;;
-*) echo "unknown architecture $arch" >&2; exit 2 ;;
+machine=$1
+dir=$2/$machine
+virtio="virtio_mmio virtio-gpu virtio_console virtio_input evdev"
+# The architecture, the meta package that names the kernel, the modules.
+case $machine in
+amd64) arch=amd64 flavour=amd64 wanted="vfb" ;;
+armhf) arch=armhf flavour=armmp wanted=$virtio ;;
+arm64) arch=arm64 flavour=arm64 wanted=$virtio ;;
+armhf-6.12) arch=armhf flavour=6.12-armmp wanted=$virtio ;;
+arm64-16k) arch=arm64 flavour=6.12-arm64-16k wanted=$virtio ;;
+*) echo "unknown machine $machine" >&2; exit 2 ;;
 esac
 mkdir -p "$dir"
 done_already() { [ -f "$dir/ready" ] && grep -qxF "modules: $wanted" "$dir/ready"; }
@@ -32,7 +40,7 @@ rm -f "$dir/unavailable" "$dir/ready"
 
 unavailable() {
   echo "$*" >"$dir/unavailable"
-  echo "kernel-images: $arch: $*" >&2
+  echo "kernel-images: $machine: $*" >&2
   exit 0
 }
 

@@ -146,7 +146,7 @@ def main():
                 f.write(f"// {line}\n")
         f.write('#include "core/dseg.h"\n\n')
         f.write("// clang-format off\n")
-        f.write(f'extern "C" const uint8_t {name}[256 * {height}] = {{\n')
+        f.write(f'const uint8_t rt::{name}[256 * {height}] = {{\n')
         for code in range(256):
             row = ", ".join(f"0x{b:02X}" for b in cells[code])
             f.write(f"    {row},  // {code:#04x}\n")

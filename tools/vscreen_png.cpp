@@ -1,4 +1,4 @@
-// vscreen-png [--kept] SCREEN.vscreen OUT.png
+// vscreen-png [--kept] SCREEN.vscreen OUT.png, vscreen-png --help | --version
 // Writes the page a virtual screen shows (or, with --kept, the page kept
 // from before its last mode change) as an RGB PNG.
 #include <png.h>
@@ -11,8 +11,15 @@
 
 namespace {
 
+const char usage_text[] =
+    "usage: vscreen-png [--kept] SCREEN.vscreen OUT.png\n"
+    "       vscreen-png --help | --version\n"
+    "Writes the page a virtual screen shows as an RGB PNG.\n"
+    "  --kept     the page kept from before the screen's last mode change\n"
+    "             (what a program showed before it returned to text mode)\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: vscreen-png [--kept] SCREEN.vscreen OUT.png\n");
+  std::fputs(usage_text, stderr);
   return 2;
 }
 
@@ -47,6 +54,14 @@ bool write_png(const vscreen::picture& picture, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vscreen-png %s\n", VSCREEN_VERSION);
+    return 0;
+  }
   bool kept = false;
   int first = 1;
   if (argc > 1 && std::strcmp(argv[1], "--kept") == 0) {

@@ -4,7 +4,7 @@
 // Fields not named here start at zero.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-extern "C" {
+namespace rt {
 
 uint8_t mousebg[1008];
 uint32_t palette[256];
@@ -14,6 +14,10 @@ uint8_t prbuf[256];
 uint8_t vinfo[160];
 uint8_t vinfo2[160];
 uint8_t finfo[68];
+
+}  // namespace rt
+
+extern "C" {
 
 rt_dseg dseg = {
     .seed = 33049,
@@ -31,7 +35,7 @@ rt_dseg dseg = {
     .attrib = 7,
     .windx1 = 159,
     .windy1 = 44,
-    .pmousebg = mousebg,
+    .pmousebg = rt::mousebg,
     .micex = 640,
     .micey = 360,
     .micemem = &dseg.miceb0,
@@ -43,14 +47,14 @@ rt_dseg dseg = {
     .yvres = 720,
     .pixbits = 16,
     .kbbufptr = dseg.kbbuf,
-    .inbufptr = inbuf,
-    .outbufptr = outbuf,
-    .prbufptr = prbuf,
-    .pfont16 = font16,
+    .inbufptr = rt::inbuf,
+    .outbufptr = rt::outbuf,
+    .prbufptr = rt::prbuf,
+    .pfont16 = rt::font16,
     .fontheight6 = 16,
     .fontheight = 16,
-    .pfont8 = font8,
-    .pfont14 = font14,
+    .pfont8 = rt::font8,
+    .pfont14 = rt::font14,
     .psbuf = dseg.pbuf,
 };
 

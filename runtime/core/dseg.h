@@ -106,6 +106,11 @@ struct rt_dseg {
 
 extern rt_dseg dseg;
 
+}  // extern "C"
+
+// The buffers and fonts are internal: their names stay inside rt.
+namespace rt {
+
 // Buffers beside the record, zero at load.
 extern uint8_t mousebg[1008];
 extern uint32_t palette[256];
@@ -121,7 +126,7 @@ extern const uint8_t font16[256 * 16];
 extern const uint8_t font14[256 * 14];
 extern const uint8_t font8[256 * 8];
 
-}  // extern "C"
+}  // namespace rt
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 // On the 32-bit target the records that the application reads by position

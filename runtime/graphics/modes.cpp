@@ -4,8 +4,10 @@
 #include "graphics/modes.h"
 
 #include <linux/fb.h>
+#include <stdio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/core.h"
@@ -46,6 +48,12 @@ int reopen_framebuffer() {
   if (open_fd >= 0) fb::close(open_fd);
   open_fd = fb::open(framebuffer_path());
   return open_fd;
+}
+
+// The mode messages on standard output name no device; standard error
+// says which one could not be used, and why.
+void report_unusable(int error) {
+  dprintf(2, "framebuffer %s: %s\n", framebuffer_path(), std::strerror(error));
 }
 
 void message(const char* text) {
@@ -108,7 +116,7 @@ void nopage2() {
 
 }  // namespace rt
 
-static_assert(sizeof(fb_var_screeninfo) == sizeof(vinfo));
+static_assert(sizeof(fb_var_screeninfo) == sizeof(rt::vinfo));
 
 extern "C" {
 
@@ -129,8 +137,9 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   // A mode the device refuses goes to the in-memory screen that the relay
   // shows on the device; the mode set then works on that screen.
   int fd = reopen_framebuffer();
+  const int open_error = errno;
   fb_var_screeninfo var{};
-  fb::ioctl(fd, FBIOGET_VSCREENINFO, &var);
+  if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0) report_unusable(fd < 0 ? open_error : ENOTTY);
   var.xres = var.xres_virtual = static_cast<uint32_t>(width);
   var.yres = static_cast<uint32_t>(height);
   var.yres_virtual = 2u * static_cast<uint32_t>(height);

@@ -93,13 +93,15 @@ void load_default_palette(int fd) {
 extern "C" {
 
 // Indices outside 0 to 255 wrap, as they do when an entry is set.
-int32_t intr80(int32_t index) { return static_cast<int32_t>(palette[index & 255] & 0x00FFFFFFu); }
+int32_t intr80(int32_t index) {
+  return static_cast<int32_t>(rt::palette[index & 255] & 0x00FFFFFFu);
+}
 
 void intr90(int32_t index, int32_t red, int32_t green, int32_t blue) {
   index &= 255;
-  rt::set_lane(palette[index], 0, static_cast<uint32_t>(blue));
-  rt::set_lane(palette[index], 1, static_cast<uint32_t>(green));
-  rt::set_lane(palette[index], 2, static_cast<uint32_t>(red));
+  rt::set_lane(rt::palette[index], 0, static_cast<uint32_t>(blue));
+  rt::set_lane(rt::palette[index], 1, static_cast<uint32_t>(green));
+  rt::set_lane(rt::palette[index], 2, static_cast<uint32_t>(red));
   dseg.redval = static_cast<uint16_t>((red & 0xFF) << 8);
   dseg.grnval = static_cast<uint16_t>((green & 0xFF) << 8);
   dseg.bluval = static_cast<uint16_t>((blue & 0xFF) << 8);

@@ -22,10 +22,11 @@ void release() {
 
 // Maps bytes of the device, backed up to the drawable area by private memory.
 bool map_backed(int fd, uint64_t bytes) {
-  const uint64_t reserve = std::max(bytes, drawable_bytes());
+  const uint64_t lead = fb::lead(fd);  // before the drawing memory
+  const uint64_t reserve = lead + std::max(bytes, drawable_bytes());
   if (bytes == 0 || reserve > SIZE_MAX / 2) return false;
   void* at = nullptr;
-  if (reserve > bytes) {
+  if (reserve > lead + bytes) {
     at = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
               -1, 0);
     if (at == MAP_FAILED) return false;
@@ -35,7 +36,7 @@ bool map_backed(int fd, uint64_t bytes) {
     if (at) munmap(at, reserve);
     return false;
   }
-  mapped = device;
+  mapped = static_cast<uint8_t*>(device) - lead;
   mapped_bytes = reserve;
   dseg.framebuf = static_cast<uint8_t*>(device);
   return true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/vscreen_device.h"
+#include "platform/vscreen_format.h"
 
 namespace rt::fb {
 
@@ -19,6 +20,8 @@ int ioctl(int fd, unsigned long request, void* arg) {
   if (vscreen_device::is_virtual(fd)) return vscreen_device::ioctl(fd, request, arg);
   return ::ioctl(fd, request, arg) < 0 ? -1 : 0;
 }
+
+size_t lead(int fd) { return vscreen_device::is_virtual(fd) ? vscreen::header_bytes : 0; }
 
 void* map(int fd, size_t length, void* at) {
   if (vscreen_device::is_virtual(fd)) return vscreen_device::map(fd, length, at);

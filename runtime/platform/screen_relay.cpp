@@ -46,8 +46,9 @@ std::atomic<bool> stopping{false}, parked{false};
 // The device as it was when the relay began.
 int device_fd = -1;
 fb_var_screeninfo device_var{};
-uint8_t* device_memory = nullptr;  // mapped from offset 0 to the end of the page shown
+uint8_t* device_memory = nullptr;  // drawing memory from offset 0 to the end of the page shown
 size_t device_bytes = 0;
+size_t device_lead = 0;             // mapped before device_memory (a virtual screen's header)
 uint8_t* device_page_at = nullptr;  // the page shown
 size_t page_bytes = 0;
 uint8_t* saved_page = nullptr;  // its pixels before the relay began
@@ -83,6 +84,7 @@ bool take_device() {
   const size_t offset = static_cast<size_t>(device_var.yoffset) * fix.line_length;
   page_bytes = static_cast<size_t>(fix.line_length) * device_var.yres;
   device_bytes = offset + page_bytes;
+  device_lead = fb::lead(device_fd);
   void* m = fb::map(device_fd, device_bytes, nullptr);
   if (m == MAP_FAILED) return false;
   device_memory = static_cast<uint8_t*>(m);
@@ -97,7 +99,7 @@ bool take_device() {
 
 void let_go_of_device() {
   if (saved_page) munmap(saved_page, page_bytes);
-  if (device_memory) munmap(device_memory, device_bytes);
+  if (device_memory) munmap(device_memory - device_lead, device_lead + device_bytes);
   fb::close(device_fd);
   saved_page = device_memory = device_page_at = nullptr;
   device_fd = -1;
@@ -283,7 +285,7 @@ void end_in_signal() {
   // the device is given back through a mapping of its own.
   void* fresh = fb::map(device_fd, device_bytes, nullptr);
   if (fresh != MAP_FAILED) {
-    mmap(device_memory, device_bytes, PROT_READ | PROT_WRITE,
+    mmap(device_memory - device_lead, device_lead + device_bytes, PROT_READ | PROT_WRITE,
          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
     device_page_at = static_cast<uint8_t*>(fresh) + (device_page_at - device_memory);
     device_memory = static_cast<uint8_t*>(fresh);

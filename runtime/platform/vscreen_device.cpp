@@ -343,8 +343,12 @@ void* map(int fd, size_t length, void* at) {
     errno = s ? EINVAL : EBADF;
     return MAP_FAILED;
   }
-  return mmap(at, length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd,
-              vscreen::header_bytes);
+  // From offset 0: on a kernel with pages larger than the header the
+  // pixels' offset is no page multiple, and mmap refuses it.
+  const size_t lead = vscreen::header_bytes;
+  void* m =
+      mmap(at, lead + length, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd, 0);
+  return m == MAP_FAILED ? MAP_FAILED : static_cast<uint8_t*>(m) + lead;
 }
 
 void close(int fd) {

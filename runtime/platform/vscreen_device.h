@@ -17,6 +17,8 @@ int open(const char* path);
 int open_memory();
 bool is_virtual(int fd);
 int ioctl(int fd, unsigned long request, void* arg);
+// Maps length bytes of the pixels with the header before them (at, when not
+// null, is the mapping's start) and gives where the pixels start.
 void* map(int fd, size_t length, void* at);
 void close(int fd);
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vscreen {
+namespace rt::vscreen {
 
 inline constexpr char magic[8] = {'R', 'T', 'V', 'S', 'C', 'R', 'N', '1'};
 inline constexpr uint32_t version = 1;
@@ -45,7 +45,7 @@ struct colour_map {
 struct header {
   char magic[8];
   uint32_t version;
-  uint32_t header_bytes;    // where the live pixels start (page-aligned)
+  uint32_t header_bytes;    // where the live pixels start (not always a page multiple)
   uint32_t pixel_capacity;  // bytes reserved for the live pixels
   uint32_t generation;      // counts changes of geometry, pan offset and colour map
   uint32_t vblank;          // the vertical blank reached by the last wait
@@ -243,4 +243,7 @@ class reader {
   size_t size_ = 0;
 };
 
-}  // namespace vscreen
+}  // namespace rt::vscreen
+
+// The tools read the layout as vscreen::; the name exported stays inside rt.
+namespace vscreen = rt::vscreen;

@@ -4,8 +4,9 @@
 // shell and together must print the other lines of the block, as a terminal
 // shows them (carriage returns and blanks at the ends of lines unseen).
 // Other blocks run as one script under sh -e. The working folder looks like
-// the repository root (its entries linked, build/native this build), so what
-// the commands write stays in a temporary folder.
+// the repository root (its entries linked, build/native this build), and
+// HOME is an empty folder of its own, so what the commands write stays in a
+// temporary folder; they must leave nothing new in the root itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +93,12 @@ void make_root(const rt_test::temp_folder& folder) {
   fs::create_directory_symlink(BUILD_DIR, folder.path("build/native"));
 }
 
+std::set<std::string> entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
 // Each line without the carriage returns and blanks at its end.
 std::string as_shown(const std::string& text) {
   std::string shown, line;
@@ -121,6 +129,7 @@ result run_shell(const std::vector<std::string>& sh, const std::string& script,
     dup2(out[1], 1);
     dup2(out[1], 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("HOME", (folder + "/.home").c_str(), 1);
     signal(SIGCHLD, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     std::vector<const char*> argv;
@@ -172,6 +181,8 @@ TEST_P(Commands, RunAsTheDocumentSays) {
       expected += line + "\n";
   }
   folder.write(".commands.sh", script);
+  fs::create_directory(folder.path(".home"));
+  const std::set<std::string> before = entries(folder.path(""));
   const result r = run_shell(
       is_transcript ? std::vector<std::string>{"sh"} : std::vector<std::string>{"sh", "-e"},
       folder.path(".commands.sh"), folder.path(""));
@@ -180,6 +191,8 @@ TEST_P(Commands, RunAsTheDocumentSays) {
   if (is_transcript) {
     EXPECT_EQ(as_shown(r.output), expected) << script;
   }
+  for (const std::string& name : entries(folder.path("")))
+    EXPECT_TRUE(before.count(name)) << name << " left in the repository root by\n" << script;
 }
 
 std::string block_name(const ::testing::TestParamInfo<block>& info) {

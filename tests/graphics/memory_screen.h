@@ -17,7 +17,7 @@ namespace rt_test {
 class MemoryScreen : public ::testing::Test {
  protected:
   void TearDown() override {
-    intr92(16, font16);
+    intr92(16, rt::font16);
     dseg = saved_;
   }
 

@@ -53,7 +53,7 @@ class Pointer : public rt_test::MemoryScreen {
   }
   uint32_t saved(int32_t k, int32_t r) const {
     uint32_t v;
-    std::memcpy(&v, mousebg + 4 * (12 * r + k), 4);
+    std::memcpy(&v, rt::mousebg + 4 * (12 * r + k), 4);
     return v;
   }
   int writer_ = -1;

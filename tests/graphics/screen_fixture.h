@@ -19,7 +19,7 @@ namespace rt_test {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  ScreenTest() { std::memcpy(saved_palette_, palette, sizeof palette); }
+  ScreenTest() { std::memcpy(saved_palette_, rt::palette, sizeof rt::palette); }
 
   void SetUp() override {
     char pattern[] = "/tmp/rt-screen-XXXXXX";
@@ -32,7 +32,7 @@ class ScreenTest : public ::testing::Test {
 
   void TearDown() override {
     dseg = saved_;
-    std::memcpy(palette, saved_palette_, sizeof palette);
+    std::memcpy(rt::palette, saved_palette_, sizeof rt::palette);
     unsetenv("FRAMEBUFFER");
     unsetenv("RT_VSCREEN_MODE");
     std::remove(path_.c_str());

@@ -39,7 +39,7 @@ TEST_F(ScreenTest, ModeTableSetsGeometryDeviceAndDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     std::remove(path_.c_str());
-    std::memset(palette, 0, sizeof palette);
+    std::memset(rt::palette, 0, sizeof rt::palette);
     start("1920x1080x32");
     std::string said = stdout_of([&] { intr45(c.mode); });
     EXPECT_EQ(said.find("Error"), std::string::npos) << said;
@@ -88,7 +88,7 @@ TEST_F(ScreenTest, GeometryRequestTakesTheDepthCode) {
   start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
-    std::memset(palette, 0, sizeof palette);
+    std::memset(rt::palette, 0, sizeof rt::palette);
     intr84(320, 240, c.depth);
     EXPECT_EQ(dseg.scrdepth, c.code);
     EXPECT_EQ(dseg.pixbits, c.code);

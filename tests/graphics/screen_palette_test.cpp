@@ -49,7 +49,7 @@ TEST_F(ScreenTest, EightBitModeLoadsTheDefaultPaletteEverywhere) {
     SCOPED_TRACE(i);
     const uint32_t want = vga_colour(i);
     EXPECT_EQ(static_cast<uint32_t>(intr80(i)), want);
-    EXPECT_EQ(palette[i] >> 24, 0u);
+    EXPECT_EQ(rt::palette[i] >> 24, 0u);
     EXPECT_EQ(dev.cmap.red[i], (want >> 16) << 8);
     EXPECT_EQ(dev.cmap.green[i], ((want >> 8) & 0xFF) << 8);
     EXPECT_EQ(dev.cmap.blue[i], (want & 0xFF) << 8);
@@ -105,10 +105,10 @@ TEST_F(ScreenTest, PaletteOutlivesOtherDepthsAndResetsAtTheNextEightBitMode) {
 TEST_F(ScreenTest, SetpalFillsOneByteLane) {
   uint16_t channel[256];
   for (int i = 0; i < 256; ++i) channel[i] = static_cast<uint16_t>(i << 8 | 0x77);
-  std::memset(palette, 0xEE, sizeof palette);
+  std::memset(rt::palette, 0xEE, sizeof rt::palette);
   rt::setpal(channel, 1);
-  EXPECT_EQ(palette[0], 0xEEEE00EEu);
-  EXPECT_EQ(palette[0x9A], 0xEEEE9AEEu);
+  EXPECT_EQ(rt::palette[0], 0xEEEE00EEu);
+  EXPECT_EQ(rt::palette[0x9A], 0xEEEE9AEEu);
 }
 
 }  // namespace

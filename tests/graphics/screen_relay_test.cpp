@@ -11,6 +11,7 @@
 
 #include "graphics/palette.h"
 #include "harness/pty_app.h"
+#include "platform/framebuffer.h"
 #include "platform/vscreen_device.h"
 #include "screen_fixture.h"
 
@@ -34,10 +35,11 @@ class ScreenRelay : public rt_test::ScreenTest {
     const size_t bytes = size_t{device_w} * device_h * 4;
     void* m = rt::vscreen_device::map(fd, bytes, nullptr);
     ASSERT_NE(m, MAP_FAILED);
+    const size_t lead = rt::fb::lead(fd);
     uint32_t* px = static_cast<uint32_t*>(m);
     for (size_t i = 0; i < bytes / 4; ++i) px[i] = static_cast<uint32_t>(i * 2654435761u) | 1;
     before_.assign(static_cast<uint8_t*>(m), static_cast<uint8_t*>(m) + bytes);
-    munmap(m, bytes);
+    munmap(static_cast<uint8_t*>(m) - lead, lead + bytes);
     rt::vscreen_device::close(fd);
   }
 

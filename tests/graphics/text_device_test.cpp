@@ -54,8 +54,8 @@ TEST_F(TextDevice, OpenForOutputResetsAttributePenAndWindow) {
 TEST_F(TextDevice, CharactersAreGlyphsAtThePen) {
   screen(800, 600, 8);
   write("AB");
-  expect_glyph(0, 0, font16, 16, 'A', 7, 0);
-  expect_glyph(8, 0, font16, 16, 'B', 7, 0);
+  expect_glyph(0, 0, rt::font16, 16, 'A', 7, 0);
+  expect_glyph(8, 0, rt::font16, 16, 'B', 7, 0);
   EXPECT_EQ(dseg.penx, 16);
   EXPECT_EQ(dseg.peny, 0);
   // Off the grid: the glyph goes where the pen is; bell, backspace, tab and
@@ -64,7 +64,7 @@ TEST_F(TextDevice, CharactersAreGlyphsAtThePen) {
   dseg.peny = 21;
   write("\a\b\t\f");
   const int codes[] = {7, 8, 9, 12};
-  for (int i = 0; i < 4; ++i) expect_glyph(3 + 8 * i, 21, font16, 16, codes[i], 7, 0);
+  for (int i = 0; i < 4; ++i) expect_glyph(3 + 8 * i, 21, rt::font16, 16, codes[i], 7, 0);
   EXPECT_EQ(dseg.penx, 35);
   EXPECT_EQ(dseg.peny, 21);
   EXPECT_EQ(dseg.penx0, 27);
@@ -76,10 +76,12 @@ TEST_F(TextDevice, FontSelectorAndScreenHeightChooseTheFont) {
     const uint8_t* font;
     int32_t fh;
   } cases[] = {
-      {6, 800, 600, font16, 16},     {0x106, 800, 600, font8, 8},   {0x206, 800, 600, font14, 14},
-      {0x306, 800, 600, font14, 14}, {6, 640, 350, font14, 14},     {6, 640, 352, font14, 14},
-      {6, 640, 353, font16, 16},     {6, 320, 200, font8, 8},       {6, 320, 201, font14, 14},
-      {0x106, 320, 353, font8, 8},   {0x206, 320, 200, font14, 14},
+      {6, 800, 600, rt::font16, 16},     {0x106, 800, 600, rt::font8, 8},
+      {0x206, 800, 600, rt::font14, 14}, {0x306, 800, 600, rt::font14, 14},
+      {6, 640, 350, rt::font14, 14},     {6, 640, 352, rt::font14, 14},
+      {6, 640, 353, rt::font16, 16},     {6, 320, 200, rt::font8, 8},
+      {6, 320, 201, rt::font14, 14},     {0x106, 320, 353, rt::font8, 8},
+      {0x206, 320, 200, rt::font14, 14},
   };
   for (const auto& c : cases) {
     screen(c.w, c.h, 8);
@@ -118,16 +120,16 @@ TEST_F(TextDevice, WrappingAtTheRightEdgeByWindowMode) {
     dseg.windmode = c.mode;
     for (int i = 0; i < 99; ++i) rt::chout6('-');
     rt::chout6('W');
-    expect_glyph(792, 0, font16, 16, 'W', 7, 0);
+    expect_glyph(792, 0, rt::font16, 16, 'W', 7, 0);
     EXPECT_EQ(dseg.penx, c.penx_after_100) << "mode " << c.mode;
     EXPECT_EQ(dseg.peny, c.peny_after_100) << "mode " << c.mode;
     rt::chout6('M');
     if (c.x_of_101 < 0) {
-      expect_glyph(0, 0, font16, 16, '-', 7, 0);  // nothing over it
+      expect_glyph(0, 0, rt::font16, 16, '-', 7, 0);  // nothing over it
       for (int y = 16; y < 32; ++y) ASSERT_EQ(at(0, y), 0u);
       EXPECT_EQ(dseg.penx, 800);
     } else {
-      expect_glyph(c.x_of_101, c.y_of_101, font16, 16, 'M', 7, 0);
+      expect_glyph(c.x_of_101, c.y_of_101, rt::font16, 16, 'M', 7, 0);
       EXPECT_EQ(dseg.penx, c.x_of_101 + 8) << "mode " << c.mode;
     }
   }
@@ -172,7 +174,7 @@ TEST_F(TextDevice, EqualColoursDrawOnlyTheGlyph) {
   write("A");
   for (int r = 0; r < 16; ++r)
     for (int k = 0; k < 8; ++k)
-      ASSERT_EQ(at(k, r), glyph_bit(font16, 16, 'A', r, k) ? 5u : uint32_t(pattern_at(k, r)));
+      ASSERT_EQ(at(k, r), glyph_bit(rt::font16, 16, 'A', r, k) ? 5u : uint32_t(pattern_at(k, r)));
 }
 
 TEST_F(TextDevice, DepthZeroEqualColoursAreExclusiveOr) {
@@ -186,7 +188,8 @@ TEST_F(TextDevice, DepthZeroEqualColoursAreExclusiveOr) {
   write("A");
   for (int r = 0; r < 16; ++r)
     for (int k = 0; k < 8; ++k)
-      ASSERT_EQ(at(k, r), uint32_t(((k + r) & 0x7F) ^ (glyph_bit(font16, 16, 'A', r, k) ? 4 : 0)));
+      ASSERT_EQ(at(k, r),
+                uint32_t(((k + r) & 0x7F) ^ (glyph_bit(rt::font16, 16, 'A', r, k) ? 4 : 0)));
   dseg.penx = dseg.peny = 0;
   write("A");
   EXPECT_EQ(pixels_, before);
@@ -202,7 +205,7 @@ TEST_F(TextDevice, WideDepthsDrawTheAttributesColours) {
     uint32_t back = depth == 16 ? 0x001F : depth == 24 ? 0 : 0;
     // The blend of code 32 stores opacity 0xFF with 255/256 of the colour.
     if (depth == 32) fore = 0xFF00FE00, back = 0xFF000000;
-    expect_glyph(0, 0, font16, 16, 'A', fore, back);
+    expect_glyph(0, 0, rt::font16, 16, 'A', fore, back);
   }
 }
 
@@ -232,11 +235,11 @@ TEST_F(EchoFromStandardInput, ReadCharactersAreEchoedAsGlyphs) {
   type("K\x7f", 2);
   EXPECT_EQ(rt::chin6(), 'K');
   EXPECT_EQ(dseg.lastch, 'K');
-  expect_glyph(0, 0, font16, 16, 'K', 7, 0);
+  expect_glyph(0, 0, rt::font16, 16, 'K', 7, 0);
   EXPECT_EQ(rt::chin6(), 8);  // DEL comes as backspace, drawn, not erasing
   EXPECT_EQ(dseg.lastch, 8);
-  expect_glyph(0, 0, font16, 16, 'K', 7, 0);
-  expect_glyph(8, 0, font16, 16, 8, 7, 0);
+  expect_glyph(0, 0, rt::font16, 16, 'K', 7, 0);
+  expect_glyph(8, 0, rt::font16, 16, 8, 7, 0);
   close(writer_);
   writer_ = -1;
   EXPECT_EQ(rt::chin6(), 0);  // nothing to read: character 0, a blank cell

@@ -31,23 +31,23 @@ std::vector<uint8_t> shade(int h) {
 TEST(Fonts, TellingGlyphsAreThoseOfCodePage437) {
   const telling_glyph cases[] = {
       {"font16",
-       font16,
+       rt::font16,
        16,
        0x01,
        {0, 0, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E, 0, 0, 0, 0}},
       {"font16",
-       font16,
+       rt::font16,
        16,
        0x41,
        {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}},
-      {"font16", font16, 16, 0xB3, rows_of(16, 0x18)},
-      {"font16", font16, 16, 0xC4, line_at(16, 7)},
-      {"font16", font16, 16, 0xDB, rows_of(16, 0xFF)},
-      {"font16", font16, 16, 0xB0, shade(16)},
-      {"font14", font14, 14, 0xB3, rows_of(14, 0x10)},
-      {"font14", font14, 14, 0xC4, line_at(14, 6)},
-      {"font8", font8, 8, 0x41, {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00}},
-      {"font8", font8, 8, 0xC4, line_at(8, 4)},
+      {"font16", rt::font16, 16, 0xB3, rows_of(16, 0x18)},
+      {"font16", rt::font16, 16, 0xC4, line_at(16, 7)},
+      {"font16", rt::font16, 16, 0xDB, rows_of(16, 0xFF)},
+      {"font16", rt::font16, 16, 0xB0, shade(16)},
+      {"font14", rt::font14, 14, 0xB3, rows_of(14, 0x10)},
+      {"font14", rt::font14, 14, 0xC4, line_at(14, 6)},
+      {"font8", rt::font8, 8, 0x41, {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00}},
+      {"font8", rt::font8, 8, 0xC4, line_at(8, 4)},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> got(c.table + c.code * c.h, c.table + (c.code + 1) * c.h);
@@ -59,7 +59,8 @@ const struct built_in_font {
   const char* name;
   const uint8_t* table;
   int h;
-} built_in_fonts[] = {{"font16", font16, 16}, {"font14", font14, 14}, {"font8", font8, 8}};
+} built_in_fonts[] = {
+    {"font16", rt::font16, 16}, {"font14", rt::font14, 14}, {"font8", rt::font8, 8}};
 
 TEST(Fonts, OnlyNulSpaceAndCode255AreBlank) {
   for (const auto& f : built_in_fonts) {
@@ -97,7 +98,8 @@ TEST_F(FontIntrinsics, BuiltInAddressesAndTheInstalledFont) {
   const struct {
     int32_t n;
     const uint8_t* table;
-  } cases[] = {{-7, font16}, {0, font16}, {1, font8}, {2, font14}, {99, font14}};
+  } cases[] = {
+      {-7, rt::font16}, {0, rt::font16}, {1, rt::font8}, {2, rt::font14}, {99, rt::font14}};
   for (const auto& c : cases) EXPECT_EQ(intr91(c.n), c.table) << c.n;
 }
 
@@ -114,7 +116,7 @@ TEST_F(FontIntrinsics, InstalledFontDrawsInSlotZeroOnly) {
   EXPECT_EQ(dseg.fontheight, 8);
   for (int r = 0; r < 8; ++r)
     for (int k = 0; k < 8; ++k)
-      EXPECT_EQ(at(8 + k, r), rt_test::glyph_bit(font8, 8, 0x41, r, k) ? 7u : 0u);
+      EXPECT_EQ(at(8 + k, r), rt_test::glyph_bit(rt::font8, 8, 0x41, r, k) ? 7u : 0u);
 }
 
 TEST_F(FontIntrinsics, ShortInstalledTableIsNotReadPastItsEnd) {

@@ -69,7 +69,7 @@ TEST_F(TextWindow, ModeZeroWrapsIntoAScrollAndKeepsWriting) {
   for (int i = 0; i < 5; ++i)
     for (int r = 0; r < 16; ++r)
       for (int k = 0; k < 8; ++k) {
-        ASSERT_EQ(at(16 + 8 * i + k, 16 + r), glyph_bit(font16, 16, 'k' + i, r, k) ? 7u : 3u);
+        ASSERT_EQ(at(16 + 8 * i + k, 16 + r), glyph_bit(rt::font16, 16, 'k' + i, r, k) ? 7u : 3u);
         ASSERT_EQ(at(16 + 8 * i + k, 32 + r), 3u);
       }
 }
@@ -119,7 +119,7 @@ TEST_F(TextWindow, RecolourKeepsShapesWithNewColours) {
     for (int r = 0; r < 16; ++r)
       for (int k = 0; k < 8; ++k) {
         int32_t x = 8 * c + k;
-        uint32_t want = glyph_bit(font16, 16, text[c], r, k) ? 7u : 0u;
+        uint32_t want = glyph_bit(rt::font16, 16, text[c], r, k) ? 7u : 0u;
         if (c < 10) want = want ? 14u : 1u;
         ASSERT_EQ(at(x, r), want) << "cell " << c << " row " << r;
       }

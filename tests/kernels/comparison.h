@@ -1,4 +1,5 @@
-// What the screen tests share: the message of a refused mode, the start-up
+// What the screen tests share: the messages of a refused mode and of a
+// mapping that failed, the start-up
 // mode of the vfb machine, a report of where two pictures differ and the
 // picture a 32-bit device shows of a screen.
 #pragma once
@@ -14,6 +15,7 @@
 namespace kernels {
 
 inline const std::string refused_mode = "Error setting variable information.";
+inline const std::string failed_map = "Failed to mmap.";
 inline const std::string vfb_start_mode = "1024x768x16";
 
 // "" when a and b are equal; otherwise how many bytes differ and the first

@@ -69,19 +69,10 @@ void expect_console_back(kernels::machine& m, const kernels::framebuffer_shape& 
   EXPECT_EQ(astray, 0) << "pixels lit outside the console's text";
 }
 
-// The ARM machines with the apps folder of their build.
-struct console_case {
-  const char* name;
-  const kernels::machine_kind& kind;
-  std::string (*app)(const std::string& name);
-};
-
-void PrintTo(const console_case& c, std::ostream* out) { *out << c.name; }
-
-class console : public testing::TestWithParam<console_case> {};
+class console : public testing::TestWithParam<kernels::arm_machine> {};
 
 TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const console_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
   const std::string demo = c.app("kernels_demo");
@@ -108,7 +99,9 @@ TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   ASSERT_TRUE(device) << m.console().output();
   ASSERT_EQ(device->bits_per_pixel, 32);
   EXPECT_EQ(shows(m, kernels::shown_on_device(last, *device), *device, true), "");
-  EXPECT_EQ(m.console_text(60s).find(kernels::refused_mode), std::string::npos);
+  const std::string text = m.console_text(60s);
+  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos) << text;
+  EXPECT_EQ(text.find(kernels::failed_map), std::string::npos) << text;
 
   m.press("esc");
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
@@ -117,7 +110,7 @@ TEST_P(console, DemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
 }
 
 TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
-  const console_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
   const std::string program = c.app("kernels_screen_demo");
@@ -139,7 +132,8 @@ TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
        text.find("drawn") == std::string::npos && std::chrono::steady_clock::now() < deadline;)
     text = m.console_text(60s);
   ASSERT_NE(text.find("drawn"), std::string::npos) << m.console().output();
-  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos);
+  EXPECT_EQ(text.find(kernels::refused_mode), std::string::npos) << text;
+  EXPECT_EQ(text.find(kernels::failed_map), std::string::npos) << text;
   const auto device = m.describe_framebuffer(60s);
   ASSERT_TRUE(device) << m.console().output();
   EXPECT_EQ(shows(m, kernels::shown_on_device(last, *device), *device, false), "");
@@ -150,12 +144,7 @@ TEST_P(console, ScreenDemoOnTheFirstConsoleIsRelayedAndTheConsoleComesBack) {
   m.power_off(30s);
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, console,
-                         testing::Values(console_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
-                                                      kernels::arm_app_path},
-                                         console_case{"arm64_virtio_gpu",
-                                                      kernels::arm64_virtio_gpu(),
-                                                      kernels::arm64_app_path}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, console, testing::ValuesIn(kernels::arm_machines()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

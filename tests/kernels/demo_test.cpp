@@ -18,7 +18,7 @@ constexpr size_t one_page = 800 * 600;
 const std::string mode_set = "\x1b[?25l";  // the mode set hides the console cursor
 
 struct demo_case {
-  const char* name;
+  std::string name;
   const kernels::machine_kind& kind;
   std::string program;
   bool relayed;  // the driver refuses the demo's mode: the run-time relays it
@@ -66,24 +66,21 @@ TEST_P(demo, SortsToThePictureOfTheVirtualScreenAndEndsOnEsc) {
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
   EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos)
       << m.console().output();
+  EXPECT_EQ(m.console().output().find(kernels::failed_map), std::string::npos)
+      << m.console().output();
 }
 
-// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
-// release: the demo must behave there as it does on that machine.
-std::vector<demo_case> with_arm64(std::vector<demo_case> all) {
-  for (const demo_case& c : std::vector<demo_case>(all))
-    if (&c.kind == &kernels::arm_virtio_gpu())
-      all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
-                     kernels::arm64_app_path("kernels_demo"), c.relayed});
+// The ARM machines have the same GPU: the demo must behave the same on
+// each of them.
+std::vector<demo_case> cases() {
+  std::vector<demo_case> all = {
+      {"x86_vfb", kernels::x86_vfb(), rt_test::app_path("kernels_demo"), false}};
+  for (const kernels::arm_machine& arm : kernels::arm_machines())
+    all.push_back({arm.name, arm.kind, arm.app("kernels_demo"), true});
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    machines, demo,
-    testing::ValuesIn(with_arm64({demo_case{"x86_vfb", kernels::x86_vfb(),
-                                            rt_test::app_path("kernels_demo"), false},
-                                  demo_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
-                                            kernels::arm_app_path("kernels_demo"), true}})),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, demo, testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -11,20 +11,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct keyboard_case {
-  const char* name;
-  const kernels::machine_kind& kind;
-  std::string program;
-};
-
-void PrintTo(const keyboard_case& c, std::ostream* out) { *out << c.name; }
-
-class keyboard : public testing::TestWithParam<keyboard_case> {};
+class keyboard : public testing::TestWithParam<kernels::arm_machine> {};
 
 TEST_P(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
-  const keyboard_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   if (auto why = kernels::unavailable(c.kind)) GTEST_SKIP() << *why;
-  const std::string& program = c.program;
+  const std::string program = c.app("kernels_keys");
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
 
   kernels::machine m(c.kind, program, std::string("keyboard_") + c.name);
@@ -43,12 +35,7 @@ TEST_P(keyboard, KeysHeldOnAKeyboardAfterAnotherEventDevice) {
   EXPECT_EQ(m.exit_status(60s), 0) << m.console().output();
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, keyboard,
-                         testing::Values(keyboard_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(),
-                                                       kernels::arm_app_path("kernels_keys")},
-                                         keyboard_case{"arm64_virtio_gpu",
-                                                       kernels::arm64_virtio_gpu(),
-                                                       kernels::arm64_app_path("kernels_keys")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, keyboard, testing::ValuesIn(kernels::arm_machines()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string images(const machine_kind& kind) {
-  return std::string(KERNELS_CACHE) + "/" + kind.arch;
+  return std::string(KERNELS_CACHE) + "/" + kind.images;
 }
 
 std::string read_file(const fs::path& path) {
@@ -136,11 +137,32 @@ const machine_kind& arm64_virtio_gpu() {
   return kind;
 }
 
+const machine_kind& arm_612_virtio_gpu() {
+  static const machine_kind kind = [] {
+    machine_kind k = arm_virtio_gpu();
+    k.images = "armhf-6.12";
+    return k;
+  }();
+  return kind;
+}
+
+const machine_kind& arm64_16k_virtio_gpu() {
+  static const machine_kind kind = [] {
+    machine_kind k = arm64_virtio_gpu();
+    k.images = "arm64-16k";
+    std::replace(k.hardware.begin(), k.hardware.end(), std::string("cortex-a53"),
+                 std::string("cortex-a76"));
+    k.page_size = 16384;
+    return k;
+  }();
+  return kind;
+}
+
 std::optional<std::string> unavailable(const machine_kind& kind) {
   if (!on_path(kind.qemu)) return kind.qemu + " is not installed";
   if (!on_path("cpio")) return "cpio is not installed";
   // Does nothing once the images are there.
-  shell(std::string("'") + KERNELS_SCRIPT + "' " + kind.arch + " '" + KERNELS_CACHE + "'");
+  shell(std::string("'") + KERNELS_SCRIPT + "' " + kind.images + " '" + KERNELS_CACHE + "'");
   const std::string dir = images(kind);
   if (fs::exists(dir + "/unavailable")) return read_file(dir + "/unavailable");
   return std::nullopt;
@@ -152,6 +174,15 @@ std::string arm_app_path(const std::string& name) {
 
 std::string arm64_app_path(const std::string& name) {
   return std::string(KERNELS_ARM64_APPS) + "/" + name;
+}
+
+const std::vector<arm_machine>& arm_machines() {
+  static const std::vector<arm_machine> all = {
+      {"arm_virtio_gpu", arm_virtio_gpu(), arm_app_path, KERNELS_ARM_VIEWER},
+      {"arm_612_virtio_gpu", arm_612_virtio_gpu(), arm_app_path, KERNELS_ARM_VIEWER},
+      {"arm64_virtio_gpu", arm64_virtio_gpu(), arm64_app_path, KERNELS_ARM64_VIEWER},
+      {"arm64_16k_virtio_gpu", arm64_16k_virtio_gpu(), arm64_app_path, KERNELS_ARM64_VIEWER}};
+  return all;
 }
 
 machine::machine(const machine_kind& kind, const std::string& program, const std::string& label,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace kernels {
 
 struct machine_kind {
-  std::string arch;                   // Debian architecture: amd64, armhf, arm64
+  std::string images;                 // its kernel's name in scripts/kernel-images.sh
   std::string qemu;                   // the emulator's program
   std::vector<std::string> hardware;  // emulator options for the board and devices
   std::string console;                // the kernel's name for the serial console
@@ -25,6 +26,7 @@ struct machine_kind {
   // tty and the emulator options that attach the chardev "control" to it.
   std::string control_tty;
   std::vector<std::string> control_hardware;
+  long page_size = 4096;  // of its kernel
 };
 
 // x86_64 with the legacy virtual framebuffer vfb, started at 1024 x 768 x 16.
@@ -33,6 +35,12 @@ const machine_kind& x86_vfb();
 const machine_kind& arm_virtio_gpu();
 // 64-bit ARM (virt board, Cortex-A53) with the same virtio GPU.
 const machine_kind& arm64_virtio_gpu();
+// The 32-bit ARM machine on Debian's 6.12 kernel, that of current
+// Raspberry Pi OS.
+const machine_kind& arm_612_virtio_gpu();
+// 64-bit ARM with the Raspberry Pi 5's core (Cortex-A76) and its default
+// kernel's 16 KiB pages (Debian's 6.12 arm64-16k), with the same virtio GPU.
+const machine_kind& arm64_16k_virtio_gpu();
 
 // Prepares the kernel images of the kind; gives why it cannot run here, or
 // nothing when it can.
@@ -42,6 +50,17 @@ std::optional<std::string> unavailable(const machine_kind& kind);
 std::string arm_app_path(const std::string& name);
 // Where the 64-bit ARM build keeps its test applications.
 std::string arm64_app_path(const std::string& name);
+
+// A machine with the virtio GPU, the build whose programs it runs and that
+// build's viewer. They all run the same tests and must find the same.
+struct arm_machine {
+  std::string name;  // of its test cases
+  const machine_kind& kind;
+  std::string (*app)(const std::string& name);
+  std::string viewer;
+};
+const std::vector<arm_machine>& arm_machines();
+inline void PrintTo(const arm_machine& m, std::ostream* out) { *out << m.name; }
 
 // What /dev/fb0 of a machine reports about itself.
 struct framebuffer_shape {

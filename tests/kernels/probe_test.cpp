@@ -13,50 +13,41 @@ using namespace std::chrono_literals;
 using findings = std::vector<std::pair<std::string, long>>;
 
 struct probe_case {
-  const char* name;
+  std::string name;
   const kernels::machine_kind& kind;
   std::string program;
   findings expected;
 };
 
-// Found on both machines: the terminal, the key typed, the processes.
+// Found on every machine: the terminal, the key typed, the processes.
 const findings common = {{"fb_open", 1},   {"get_var", 0},     {"get_fix", 0},     {"mmap", 1},
                          {"mapped_rw", 1}, {"restore_var", 0}, {"tty", 1},         {"raw", 1},
                          {"key", 'k'},     {"shared", 4321},   {"child_status", 5}};
 
+// The legacy driver takes the demo's mode whole, as the Pi's firmware
+// framebuffer does, and has no vertical-blank wait. The DRM emulation of
+// every ARM machine keeps its one 32-bit mode and refuses the rest.
 std::vector<probe_case> cases() {
-  return {
-      // The legacy driver takes the demo's mode whole, as the Pi's
-      // firmware framebuffer does, and has no vertical-blank wait.
-      {"x86_vfb",
-       kernels::x86_vfb(),
-       rt_test::app_path("kernels_probe"),
-       {{"start_xres", 1024},
-        {"start_yres", 768},
-        {"start_bpp", 16},
-        {"put_var", 0},
-        {"now_xres", 800},
-        {"now_yres_virtual", 1200},
-        {"now_bpp", 8},
-        {"line_length", 800},
-        {"put_cmap", 0},
-        {"pan", 0},
-        {"vsync", -1}}},
-      // The DRM emulation keeps its one 32-bit mode and refuses the rest.
-      {"arm_virtio_gpu",
-       kernels::arm_virtio_gpu(),
-       kernels::arm_app_path("kernels_probe"),
-       {{"start_bpp", 32}, {"put_var", -1}, {"now_bpp", 32}, {"put_cmap", -1}, {"pan", -1}}},
-  };
-}
-
-// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
-// release: it finds what that machine finds.
-std::vector<probe_case> with_arm64(std::vector<probe_case> all) {
-  for (const probe_case& c : std::vector<probe_case>(all))
-    if (&c.kind == &kernels::arm_virtio_gpu())
-      all.push_back({"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
-                     kernels::arm64_app_path("kernels_probe"), c.expected});
+  std::vector<probe_case> all = {{"x86_vfb",
+                                  kernels::x86_vfb(),
+                                  rt_test::app_path("kernels_probe"),
+                                  {{"start_xres", 1024},
+                                   {"start_yres", 768},
+                                   {"start_bpp", 16},
+                                   {"put_var", 0},
+                                   {"now_xres", 800},
+                                   {"now_yres_virtual", 1200},
+                                   {"now_bpp", 8},
+                                   {"line_length", 800},
+                                   {"put_cmap", 0},
+                                   {"pan", 0},
+                                   {"vsync", -1}}}};
+  for (const kernels::arm_machine& arm : kernels::arm_machines())
+    all.push_back(
+        {arm.name,
+         arm.kind,
+         arm.app("kernels_probe"),
+         {{"start_bpp", 32}, {"put_var", -1}, {"now_bpp", 32}, {"put_cmap", -1}, {"pan", -1}}});
   return all;
 }
 
@@ -83,11 +74,13 @@ TEST_P(probe, DriverTerminalAndProcessesBehaveAsOnThePi) {
 
   findings all = common;
   all.insert(all.end(), c.expected.begin(), c.expected.end());
+  all.emplace_back("page_size", c.kind.page_size);
+  all.emplace_back("map_at_4096", c.kind.page_size == 4096);
   for (const auto& [name, value] : all)
     EXPECT_EQ(kernels::value_of(m.console().output(), name), value) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, probe, testing::ValuesIn(with_arm64(cases())),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, probe, testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr size_t two_pages = 800 * 1200;  // mode 0x103 at one byte a pixel
 enum class shown { bytes, relayed, nothing };
 
 struct screen_case {
-  const char* name;
+  std::string name;
   const kernels::machine_kind& kind;
   std::string program;
   bool refuses;  // the run-time reports a refused mode
@@ -36,39 +36,32 @@ struct screen_case {
 
 void PrintTo(const screen_case& c, std::ostream* out) { *out << c.name; }
 
+// The ARM machines have the same GPU: the run-time must behave the same on
+// each of them.
 std::vector<screen_case> cases() {
-  return {{"x86_vfb",
-           kernels::x86_vfb(),
-           rt_test::app_path("kernels_gfx"),
-           false,
-           {{"page1", 0}, {"page0", 0}, {"vsync", -1}},
-           shown::bytes,
-           {}},
-          {"arm_virtio_gpu",
-           kernels::arm_virtio_gpu(),
-           kernels::arm_app_path("kernels_gfx"),
-           false,
-           {{"page1", 0}, {"page0", 0}, {"vsync", 0}},
-           shown::relayed,
-           {}},
-          {"arm_virtio_gpu_no_fallback",
-           kernels::arm_virtio_gpu(),
-           kernels::arm_app_path("kernels_gfx"),
-           true,
-           {{"page1", -1}, {"page0", 0}},
-           shown::nothing,
-           {"RT_FB_FALLBACK=0", "hold=1"}}};
-}
-
-// The 64-bit ARM machine has the 32-bit one's GPU, under the same kernel
-// release: the run-time must behave there as it does on that machine.
-std::vector<screen_case> with_arm64(std::vector<screen_case> all) {
-  for (const screen_case& c : std::vector<screen_case>(all))
-    if (&c.kind == &kernels::arm_virtio_gpu())
-      all.push_back(
-          {c.device == shown::nothing ? "arm64_virtio_gpu_no_fallback" : "arm64_virtio_gpu",
-           kernels::arm64_virtio_gpu(), kernels::arm64_app_path("kernels_gfx"), c.refuses,
-           c.results, c.device, c.settings});
+  std::vector<screen_case> all = {{"x86_vfb",
+                                   kernels::x86_vfb(),
+                                   rt_test::app_path("kernels_gfx"),
+                                   false,
+                                   {{"page1", 0}, {"page0", 0}, {"vsync", -1}},
+                                   shown::bytes,
+                                   {}}};
+  for (const kernels::arm_machine& arm : kernels::arm_machines()) {
+    all.push_back({arm.name,
+                   arm.kind,
+                   arm.app("kernels_gfx"),
+                   false,
+                   {{"page1", 0}, {"page0", 0}, {"vsync", 0}},
+                   shown::relayed,
+                   {}});
+    all.push_back({arm.name + "_no_fallback",
+                   arm.kind,
+                   arm.app("kernels_gfx"),
+                   true,
+                   {{"page1", -1}, {"page0", 0}},
+                   shown::nothing,
+                   {"RT_FB_FALLBACK=0", "hold=1"}});
+  }
   return all;
 }
 
@@ -123,6 +116,8 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
 
   const std::string& out = m.console().output();
   EXPECT_EQ(out.find(kernels::refused_mode) != std::string::npos, c.refuses) << out;
+  // Only a refused mode leaves nothing to map.
+  EXPECT_EQ(out.find(kernels::failed_map) != std::string::npos, c.refuses) << out;
   std::vector<std::pair<const char*, long>> expected = {
       {"scrwidth", 800}, {"scrheight", 600},     {"scrdepth", 8},        {"scrheight2", 1200},
       {"attrib", 7},     {"palette5", 0xFF8001}, {"palette40", 0xFC0000}};
@@ -130,7 +125,7 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
   for (const auto& [name, value] : expected) EXPECT_EQ(value_of(out, name), value) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(with_arm64(cases())),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(machines, graphics, testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -19,23 +19,13 @@ using namespace std::chrono_literals;
 const std::string mode_set = "\x1b[?25l";             // the mode set hides the console cursor
 const std::string viewer_start_mode = "1280x720x16";  // the screen a viewer makes
 
-// The machines whose GPU refuses the demo's mode, with their build's viewer
-// and demo.
-struct viewer_case {
-  const char* name;
-  const kernels::machine_kind& kind;
-  std::string viewer, demo;
-};
-
-void PrintTo(const viewer_case& c, std::ostream* out) { *out << c.name; }
-
-class viewer_demo : public testing::TestWithParam<viewer_case> {};
+class viewer_demo : public testing::TestWithParam<kernels::arm_machine> {};
 
 TEST_P(viewer_demo, DeviceShowsTheSortedPictureConvertedAndCentred) {
-  const viewer_case& c = GetParam();
+  const kernels::arm_machine& c = GetParam();
   const kernels::machine_kind& kind = c.kind;
   if (auto why = kernels::unavailable(kind)) GTEST_SKIP() << *why;
-  const std::string viewer = c.viewer, demo = c.demo;
+  const std::string viewer = c.viewer, demo = c.app("kernels_demo");
   for (const std::string& program : {viewer, demo})
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
 
@@ -73,14 +63,12 @@ TEST_P(viewer_demo, DeviceShowsTheSortedPictureConvertedAndCentred) {
   EXPECT_EQ(m.exit_status(120s), 0) << m.console().output();
   // The demo's modes were the virtual screen's to take.
   EXPECT_EQ(m.console().output().find(kernels::refused_mode), std::string::npos);
+  EXPECT_EQ(m.console().output().find(kernels::failed_map), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    machines, viewer_demo,
-    testing::Values(viewer_case{"arm_virtio_gpu", kernels::arm_virtio_gpu(), KERNELS_ARM_VIEWER,
-                                kernels::arm_app_path("kernels_demo")},
-                    viewer_case{"arm64_virtio_gpu", kernels::arm64_virtio_gpu(),
-                                KERNELS_ARM64_VIEWER, kernels::arm64_app_path("kernels_demo")}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The machines whose GPU refuses the demo's mode, with their build's viewer
+// and demo.
+INSTANTIATE_TEST_SUITE_P(machines, viewer_demo, testing::ValuesIn(kernels::arm_machines()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -13,12 +13,17 @@
 namespace viewer {
 
 child_process::child_process(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& env, int columns, int rows) {
+                             const std::vector<std::string>& env, int columns, int rows,
+                             int input) {
   if (argv.empty()) return;
   winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  // forkpty puts the console on descriptors 0 to 2: keep the input apart.
+  const int kept_input = input >= 0 ? fcntl(input, F_DUPFD_CLOEXEC, 3) : -1;
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (kept_input >= 0 && pid_ != 0) close(kept_input);
   if (pid_ < 0) return;
   if (pid_ == 0) {
+    if (kept_input >= 0) dup2(kept_input, 0);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

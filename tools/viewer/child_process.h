@@ -13,9 +13,11 @@ namespace viewer {
 class child_process {
  public:
   // Starts argv[0] (searched in PATH) with env entries "NAME=value" added
-  // to the viewer's own environment. started() is false when it failed.
+  // to the viewer's own environment. Its standard input is the console,
+  // or descriptor input when that is not -1. started() is false when it
+  // failed.
   child_process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                int columns, int rows);
+                int columns, int rows, int input = -1);
   ~child_process();
   child_process(const child_process&) = delete;
   child_process& operator=(const child_process&) = delete;

@@ -29,18 +29,20 @@ std::unique_ptr<framebuffer_output> framebuffer_output::open(const std::string& 
             pixel_format{static_cast<int>(var.bits_per_pixel), field(var.red), field(var.green),
                          field(var.blue)},
             {}};
+  const size_t lead = rt::fb::lead(fd);  // mapped before the drawing memory
   const size_t length = static_cast<size_t>(fix.line_length) * var.yres_virtual;
   void* map = described && length ? rt::fb::map(fd, length, nullptr) : MAP_FAILED;
   if (map == MAP_FAILED || s.format.bits_per_pixel < 16 ||
       var.yoffset + var.yres > var.yres_virtual) {
-    if (map != MAP_FAILED) munmap(map, length);
+    if (map != MAP_FAILED) munmap(static_cast<uint8_t*>(map) - lead, lead + length);
     rt::fb::close(fd);
     return nullptr;
   }
   // Draw on the page the device shows now.
   s.memory = {static_cast<uint8_t*>(map) + static_cast<size_t>(var.yoffset) * fix.line_length,
               static_cast<size_t>(fix.line_length) * var.yres};
-  return std::unique_ptr<framebuffer_output>(new framebuffer_output(fd, map, length, s));
+  return std::unique_ptr<framebuffer_output>(
+      new framebuffer_output(fd, static_cast<uint8_t*>(map) - lead, lead + length, s));
 }
 
 framebuffer_output::~framebuffer_output() {

@@ -27,7 +27,7 @@ class framebuffer_output : public output {
   framebuffer_output(int fd, void* map, size_t length, surface s)
       : fd_(fd), map_(map), length_(length), surface_(s) {}
   int fd_;
-  void* map_;
+  void* map_;  // the whole mapping, which may start before the drawing memory
   size_t length_;
   surface surface_;
   centred_painter painter_;

@@ -9,6 +9,9 @@ namespace viewer {
 
 const char usage[] =
     "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
+    "       vscreen --help | --version\n"
+    "Runs PROGRAM on a virtual screen and shows that screen live; the keys typed\n"
+    "here reach the program. Ends with the program's exit status.\n"
     "  --output auto|window|terminal|framebuffer[=DEVICE]|none\n"
     "                       where to show the screen (auto: a window when a display\n"
     "                       is there, the framebuffer at a text console, else the\n"

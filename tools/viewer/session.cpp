@@ -194,7 +194,11 @@ int run_session(const options& o) {
   user_terminal terminal;
   int columns = 80, rows = 24;
   user_terminal::size(columns, rows);
-  child_process child(o.program, files.environment(), columns, rows);
+  // Input that is no terminal (a file, a pipe, /dev/null) is the program's
+  // own, so that it ends there as it would without the viewer; with a
+  // window, whose keys go to the program's console, the viewer relays it.
+  const bool input_handed_on = !isatty(0) && !windowed;
+  child_process child(o.program, files.environment(), columns, rows, input_handed_on ? 0 : -1);
   if (!child.started()) return fail("cannot start " + o.program[0]);
   program_input input(child.console(), files.mouse_fd(), files.keyboard_fd());
 
@@ -206,7 +210,7 @@ int run_session(const options& o) {
   const picture startup_picture = shown;
   out->show(shown, changed_rows::all(shown.width, shown.height));
   bool left_startup_mode = false;
-  bool user_input_open = true;
+  bool user_input_open = !input_handed_on;
   int64_t next_frame = now_ms();
   int64_t last_change = now_ms();
   int64_t next_watch = now_ms();
@@ -296,8 +300,9 @@ int run_session(const options& o) {
   if (recorder && recorder->ok() && !recorder->finish(now_ms()))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
   // A program that went back to its start-up mode leaves its last picture
-  // in the copy kept at that change.
-  if (left_startup_mode && source->in_startup_mode()) source->before_last_mode_change(shown);
+  // in the copy kept at that change, also when it ran too briefly for the
+  // viewer to see its mode.
+  if (source->in_startup_mode()) source->before_last_mode_change(shown);
   if (!o.png.empty() && !write_png(shown, o.png))
     std::fprintf(stderr, "vscreen: cannot write %s\n", o.png.c_str());
   return *status;

@@ -6,8 +6,8 @@ namespace {
 
 // The table installed in slot 0 and its length; the built-in 8 x 16 font
 // until intr92 installs another.
-const uint8_t* installed = font16;
-int64_t installed_size = sizeof font16;
+const uint8_t* installed = rt::font16;
+int64_t installed_size = sizeof rt::font16;
 
 int64_t slot0_size() {
   if (dseg.pfont16 == installed) return installed_size;
@@ -39,7 +39,7 @@ font_slot current_font() {
 extern "C" {
 
 const uint8_t* intr91(int32_t font) {
-  if (font < 1) return font16;
+  if (font < 1) return rt::font16;
   return font == 1 ? dseg.pfont8 : dseg.pfont14;
 }
 

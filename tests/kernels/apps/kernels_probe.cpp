@@ -1,10 +1,11 @@
 // Probes the machine underneath the run-time with the plain system calls:
-// what the framebuffer driver accepts (mode, colour map, panning, vertical
+// the kernel's page size, what the framebuffer driver accepts (mode, colour map, panning, vertical
 // blank, shared mapping), whether standard input is a raw terminal, and
 // whether fork and shared memory work. One "name=value" line per finding;
 // the exit status is 7 so that the caller sees it come back.
 #include <fcntl.h>
 #include <linux/fb.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -69,6 +70,12 @@ void probe_framebuffer() {
     say("mapped_rw", same);
   }
 
+  // A kernel maps a file only from multiples of its page size: a
+  // virtual screen's pixels, 4096 bytes into its file, are none on 16 KiB.
+  void* at_4096 = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 4096);
+  say("map_at_4096", at_4096 != MAP_FAILED);
+  if (at_4096 != MAP_FAILED) munmap(at_4096, 4096);
+
   fb_var_screeninfo pan = now;
   pan.yoffset = now.yres;
   say("pan", ioctl(fd, FBIOPAN_DISPLAY, &pan));
@@ -88,6 +95,12 @@ void probe_terminal() {
 }
 
 void probe_processes() {
+  // The run-time's SIGCHLD handler reaps every ended child: held back, it
+  // cannot take the status before waitpid does.
+  sigset_t child_ended, before;
+  sigemptyset(&child_ended);
+  sigaddset(&child_ended, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &child_ended, &before);
   auto* shared = static_cast<volatile int32_t*>(
       mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   *shared = 0;
@@ -100,11 +113,13 @@ void probe_processes() {
   waitpid(child, &status, 0);
   say("child_status", WEXITSTATUS(status));
   say("shared", *shared);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
 
 extern "C" int32_t progrm() {
+  say("page_size", sysconf(_SC_PAGESIZE));
   probe_framebuffer();
   probe_processes();
   probe_terminal();
