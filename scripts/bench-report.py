@@ -7,7 +7,8 @@ RESULTS_DIR holds one <suite>_bench.json per benchmark executable;
 TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md)
 and, for any suite, <suite>.notes: text printed under its table. An
 instructions.tsv in RESULTS_DIR (scripts/instruction-counts.sh) becomes the
-table of ARM instruction counts, with instructions.notes under it.
+table of ARM instruction counts, with instructions.notes under it: a
+row with libgcc's count is judged against it, a row with a limit by it.
 
 Every benchmark runs several repetitions, interleaved with the others of its
 executable. A figure is the median of its repetitions; a pair's ratio is the
@@ -162,8 +163,8 @@ def notes(targets_dir, name):
 
 
 def instruction_table(results_dir, targets_dir):
-    """Our counts against libgcc's (at most libgcc's) or against the most a
-    call may take, where the row has one."""
+    """Our counts against libgcc's where the row has them (at most libgcc's),
+    or against the row's own limit."""
     path = os.path.join(results_dir, "instructions.tsv")
     if not os.path.exists(path):
         return []
@@ -175,6 +176,7 @@ def instruction_table(results_dir, targets_dir):
     ]
     with open(path, encoding="utf-8") as f:
         for line in f:
+            # row, what, ours, libgcc's (or nothing), the most allowed (or nothing)
             fields = line.rstrip("\n").split("\t")
             fields += [""] * (5 - len(fields))
             if len(fields) != 5:
@@ -186,7 +188,7 @@ def instruction_table(results_dir, targets_dir):
                 lines.append(f"| {what} | {ours} | {ref} | {ratio:.2f} | at most libgcc's | {met} |")
             elif limit:
                 met = "met" if float(ours) <= float(limit) else "**missed**"
-                lines.append(f"| {what} | {ours} | | | at most {limit} a call | {met} |")
+                lines.append(f"| {what} | {ours} | | | at most {int(limit):,} | {met} |")
             else:
                 lines.append(f"| {what} | {ours} | | | none | no target |")
     return lines + [""] + notes(targets_dir, "instructions")

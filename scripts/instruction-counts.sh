@@ -21,8 +21,8 @@
 # The ARMv6 and arm64 probes are built beside ARM_BUILD_DIR, in
 # ARM_BUILD_DIRv6 and ARM_BUILD_DIR64.
 # Writes: row, what is measured, our instructions per call, libgcc's (or
-# nothing where there is no reference), the most a call may take (or
-# nothing).
+# nothing where there is no reference), the most a call or refresh may
+# take (or nothing).
 set -e
 build=$1
 out=$2
@@ -78,18 +78,20 @@ else
   echo "instruction-counts: no armel libgcc (libgcc-12-dev-armel-cross); no reference counts" >&2
 fi
 
-# count "EMULATOR" PROBE OPERATION SYMBOLS: instructions per call charged to
-# SYMBOLS (a regular expression on the names qemu gives the blocks). The
-# emulator's words may start with settings of the environment.
-count() {
-  # shellcheck disable=SC2086
-  env $1 -d in_asm,exec,nochain -D "$log" "$2" "$3" "$calls" </dev/null >/dev/null
-  python3 - "$log" "$4" "$calls" <<'PY'
+# tally LOG SYMBOLS CALLS: instructions per call in the trace LOG, of the
+# blocks charged to SYMBOLS (a regular expression on the names qemu gives
+# the blocks) or, for SYMBOLS "between", of every block executed between a
+# call of relay_probe_begin and one of relay_probe_end.
+tally() {
+  python3 - "$@" <<'PY'
 import re, sys
-log, symbols, calls = sys.argv[1], re.compile(sys.argv[2]), int(sys.argv[3])
+log, symbols, calls = sys.argv[1], sys.argv[2], int(sys.argv[3])
+between = symbols == "between"
+symbols = re.compile(symbols)
 size = {}      # guest address of a block -> instructions in it
 executed = 0
 block = None
+inside = False
 with open(log, errors="replace") as f:
     for line in f:
         if line.startswith("IN:"):
@@ -104,10 +106,25 @@ with open(log, errors="replace") as f:
             continue
         block = None
         m = re.match(r"Trace \d+: \S+ \[[0-9a-f]+/([0-9a-f]+)/[^\]]*\] ?(\S*)", line)
-        if m and symbols.match(m.group(2)):
+        if not m:
+            continue
+        if between:
+            if m.group(2) in ("relay_probe_begin", "relay_probe_end"):
+                inside = m.group(2) == "relay_probe_begin"
+            elif inside:
+                executed += size[int(m.group(1), 16)]
+        elif symbols.match(m.group(2)):
             executed += size[int(m.group(1), 16)]
 print(executed / calls)
 PY
+}
+
+# count "EMULATOR" PROBE OPERATION SYMBOLS: instructions per call charged to
+# SYMBOLS. The emulator's words may start with settings of the environment.
+count() {
+  # shellcheck disable=SC2086
+  env $1 -d in_asm,exec,nochain -D "$log" "$2" "$3" "$calls" </dev/null >/dev/null
+  tally "$log" "$4" "$calls"
 }
 
 entries='rt_udivmod|sdivx|rt_udivmod_(software|hardware)|sdivx_(software|hardware)|rt_[su]div_by_zero'
@@ -169,3 +186,22 @@ arm64-hardware;${build}64;$qemu_a76;limit;arm64, divider (Cortex-A76)
 CONFIGS
 row point "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen (armhf)" "$qemu_v7" \
   "$build/bench/instruction_probe" point '^intr41$' "" 0 ""
+
+# The relay's refreshes: bench/relay_probe built for the ARM1176 with the
+# armel toolchain (whose C library's memcpy and memset, which a refresh
+# calls, are ARMv5 code) and run under qemu's ARM1176, one refresh per
+# situation; everything between the probe's markers counts. Each row has
+# the most instructions it may take.
+armv6="${build}v6"
+cmake --build "$armv6" --target relay_probe -j "${JOBS:-4}" >/dev/null
+while IFS=';' read -r op limit what; do
+  [ -n "$op" ] || continue
+  qemu-arm -cpu arm1176 -d in_asm,exec,nochain -D "$log" "$armv6/bench/relay_probe" "$op" 1 >/dev/null
+  printf '%s\t%s\t%.0f\t\t%s\n' "$op" "$what" "$(tally "$log" between 1)" "$limit" >>"$out"
+done <<LIST
+relay-idle;100000;relay refresh, the demo's 800 x 600 x 8 screen on a 1280 x 800 x 32 device: nothing changed, the picture still (one row in three compared)
+relay-idle-after-change;;the same, nothing changed since a refresh that converted (every row compared)
+relay-pace;1000000;the same, 15 bars redrawn (the demo's start-up pace)
+relay-every-pixel;2400000;the same, every pixel changed
+relay-redraw;2400000;the same, all redrawn (new mode, colour map or device): black around, every pixel
+LIST

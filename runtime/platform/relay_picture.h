@@ -1,30 +1,22 @@
 // The relay's picture work, apart from any device: where a screen of one
 // mode lies on a device of another (centred, enlarged by a whole factor
-// when it fits twice or more), the device's pixel for a colour, and one
-// refresh that converts only the rows and columns that changed since the
-// last one.
+// when it fits twice or more), and one refresh that converts only the
+// rows and columns that changed since the last one.
+//
+// Changes are found by comparing words of the page with the copy of what
+// the device shows. A picture that did not change at the last refresh is
+// still: then each refresh compares one row in still_stride, in turn, and
+// all of them once it finds a change there. A change of still_stride rows
+// or more is shown at the next refresh, a smaller one within still_stride.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/relay_pixels.h"
 #include "platform/vscreen_format.h"
 
 namespace rt::relay {
-
-// Where each colour lies in a device pixel (as fb_var_screeninfo says).
-struct channel {
-  uint32_t offset, length;
-};
-struct device_format {
-  uint32_t bits_per_pixel;  // 16, 24 or 32
-  channel red, green, blue;
-};
-
-// A device can be relayed to when its pixels are 2, 3 or 4 bytes of colour.
-bool usable(const device_format& f);
-// The device pixel of colour 0xRRGGBB.
-uint32_t pack(const device_format& f, uint32_t rgb);
 
 // The source rectangle shown (from its top-left, cropped when it does not
 // fit) and its place on the device: top-left corner and whole-number scale.
@@ -52,6 +44,8 @@ class view {
     return static_cast<size_t>(width) * height * (bits_per_pixel / 8);
   }
 
+  static constexpr uint32_t still_stride = 3;
+
   // Shows page on dev: the whole device after a change of source mode,
   // colour map or device (or after forget), otherwise only the changed
   // spans of each row. Returns the number of source rows converted.
@@ -62,10 +56,15 @@ class view {
 
  private:
   void redraw_all(const vscreen::picture& page, const device_page& dev);
-  // Converts pixels [from, to) of source row `row`, read from src (the
-  // shadow's copy of that row), onto the device.
-  void convert(const vscreen::picture& page, const uint8_t* src, const device_page& dev,
-               uint32_t row, uint32_t from, uint32_t to);
+  // Compares rows first, first + stride, ... and converts what changed;
+  // returns the number of rows converted.
+  uint32_t refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
+                        uint32_t stride);
+  bool refresh_row(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row);
+  // Copies pixels [from, to) of source row `row` into the shadow's row
+  // `was` and shows that copy on the device.
+  void convert(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row,
+               uint32_t from, uint32_t to);
 
   uint8_t* shadow_;
   bool known_ = false;
@@ -73,9 +72,13 @@ class view {
   uint32_t width_ = 0, height_ = 0, bits_ = 0;
   uint8_t* device_ = nullptr;
   uint32_t device_width_ = 0, device_height_ = 0;
-  vscreen::colour_map cmap_{};
+  alignas(4) vscreen::colour_map cmap_{};
   uint32_t pixel_of_index_[256] = {};  // device pixels of the 8-bit colours
   placement at_{};
+  conversion how_{};
+  span_converter convert_span_ = nullptr;
+  bool still_ = false;
+  uint32_t still_phase_ = 0;  // the first row that the next still refresh compares
 };
 
 }  // namespace rt::relay

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,9 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
   // Marks every device byte: what a refresh rewrites shows.
   std::memset(s.device.data(), 0x11, s.device.size());
   s.pixels[1 * 4 + 2] = 200;
+  // The picture was still: one row in three is compared a refresh, row 0
+  // first, so the change of row 1 shows at the second refresh.
+  EXPECT_EQ(s.refresh(), 0u);
   EXPECT_EQ(s.refresh(), 1u);
   for (uint32_t y = 0; y < 7; ++y) {
     for (uint32_t x = 0; x < 12; ++x) {
@@ -145,8 +149,9 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
 
 // Other processes draw while a refresh runs. Pixels that flip and flip back
 // between a refresh's copy and its conversion must not leave the device
-// showing a colour the page no longer holds: once the drawing stops, one
-// more refresh shows the page exactly.
+// showing a colour the page no longer holds: once the drawing stops, the
+// next refresh shows the page exactly, or, when the one before found
+// nothing to do (the picture was still), one of the next three.
 TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
   stand_in s(200, 2, 200, 2, 200 * 4, xrgb8888);
   s.refresh();
@@ -163,7 +168,7 @@ TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
   });
   while (!done.load()) s.refresh();
   drawer.join();
-  s.refresh();
+  for (uint32_t i = 0; i < rt::relay::view::still_stride; ++i) s.refresh();
   s.expect_shows(1, 0, 0);
 }
 
@@ -187,6 +192,28 @@ TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {
   s.expect_shows(3, 0, 0);
 }
 
+TEST(RelayRefresh, AStillPictureShowsEachChangeWithinThreeRefreshes) {
+  constexpr uint32_t stride = rt::relay::view::still_stride;
+  stand_in s(4, 7, 4, 7, 4 * 4, xrgb8888);
+  s.refresh();
+  for (uint32_t y = 0; y < 7; ++y) {
+    ASSERT_EQ(s.refresh(), 0u);  // still again
+    s.pixels[y * 4 + 1] ^= 0x40;
+    uint32_t refreshes = 1;
+    while (s.refresh() == 0 && refreshes <= stride) ++refreshes;
+    EXPECT_LE(refreshes, stride) << "row " << y;
+    s.expect_shows(1, 0, 0);
+  }
+  // A change of `stride` rows lies in the rows of every turn: it shows at
+  // once, and while the picture changes every row is compared.
+  ASSERT_EQ(s.refresh(), 0u);
+  for (uint32_t y = 2; y < 2 + stride; ++y) s.pixels[y * 4] ^= 0x40;
+  EXPECT_EQ(s.refresh(), stride);
+  s.pixels[6 * 4 + 3] ^= 0x40;
+  EXPECT_EQ(s.refresh(), 1u);
+  s.expect_shows(1, 0, 0);
+}
+
 TEST(RelayRefresh, DeepSourcesAndNarrowDevices) {
   // A 16-bit page on a 16-bit device smaller than it: cropped to the top-left.
   const uint16_t src[3 * 2] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
@@ -207,6 +234,124 @@ TEST(RelayRefresh, DeepSourcesAndNarrowDevices) {
   EXPECT_EQ(v2.refresh(wide, {packed.data(), 2, 1, 6, bgr888}), 1u);
   const uint8_t bytes[6] = {0x12, 0x34, 0x56, 0xAB, 0xCD, 0xEF};
   EXPECT_EQ(std::memcmp(packed.data(), bytes, 6), 0);
+}
+
+// A source page of any depth, its rows `pad` bytes longer than its pixels
+// (an odd pad leaves every other row off word alignment), relayed to a
+// device in memory whose lines are longer than its pixels too.
+struct any_stand_in {
+  uint32_t w, h, bits, line;
+  std::vector<uint8_t> pixels;
+  vscreen::colour_map cmap{};
+  device_page dev{};
+  std::vector<uint8_t> device;
+  std::vector<uint8_t> shadow;
+  rt::relay::view view;
+
+  any_stand_in(uint32_t bits_, uint32_t w_, uint32_t h_, uint32_t pad, uint32_t dw, uint32_t dh,
+               device_format f)
+      : w(w_),
+        h(h_),
+        bits(bits_),
+        line(w_ * (bits_ / 8) + pad),
+        pixels(line * h_),
+        device((dw * (f.bits_per_pixel / 8) + 4) * dh, 0xEE),
+        shadow(rt::relay::view::shadow_bytes(w_, h_, bits_)),
+        view(shadow.data()) {
+    dev = {device.data(), dw, dh, dw * (f.bits_per_pixel / 8) + 4, f};
+    for (int i = 0; i < 256; ++i) {
+      cmap.red[i] = static_cast<uint16_t>((i * 37 & 0xFF) << 8);
+      cmap.green[i] = static_cast<uint16_t>((i * 101 & 0xFF) << 8);
+      cmap.blue[i] = static_cast<uint16_t>((255 - i) << 8);
+    }
+    for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 29 + 3);
+  }
+  vscreen::picture page() const { return {w, h, bits, line, pixels.data(), &cmap}; }
+  uint32_t refresh() { return view.refresh(page(), dev); }
+  // The device as it must look, pixel by pixel from the page's colours;
+  // the bytes after each line's pixels are never written.
+  std::string wrong() const {
+    const placement p = place(w, h, dev.width, dev.height);
+    const uint32_t bytes = dev.format.bits_per_pixel / 8;
+    for (uint32_t y = 0; y < dev.height; ++y) {
+      const uint8_t* row = device.data() + y * dev.line_length;
+      for (uint32_t x = 0; x < dev.width; ++x) {
+        uint32_t want = 0;
+        if (x >= p.x && y >= p.y && x < p.x + p.width * p.scale && y < p.y + p.height * p.scale) {
+          want = rt::relay::pack(dev.format,
+                                 vscreen::rgb_at(page(), (x - p.x) / p.scale, (y - p.y) / p.scale));
+        }
+        uint32_t got = 0;
+        for (uint32_t k = 0; k < bytes; ++k)
+          got |= static_cast<uint32_t>(row[x * bytes + k]) << 8 * k;
+        if (got != want) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+      }
+      for (uint32_t k = dev.width * bytes; k < dev.line_length; ++k)
+        if (row[k] != 0xEE) return "line " + std::to_string(y) + " beyond its pixels";
+    }
+    return "";
+  }
+};
+
+// Every byte of every deep pixel counts, on word-aligned rows and off them:
+// a span found in bytes must take in the whole of its first and last pixel.
+TEST(RelayRefresh, EachByteOfADeepPixelShowsAtTheNextRefresh) {
+  for (uint32_t bits : {16u, 24u, 32u}) {
+    for (uint32_t pad : {0u, 1u}) {
+      for (uint32_t x = 0; x < 5; ++x) {
+        for (uint32_t k = 0; k < bits / 8; ++k) {
+          any_stand_in s(bits, 5, 2, pad, 5, 2, xrgb8888);
+          s.refresh();
+          s.pixels[s.line + x * (bits / 8) + k] ^= 0xFF;  // row 1: off alignment when padded
+          const std::string at = std::to_string(bits) + "-bit, pad " + std::to_string(pad) +
+                                 ", pixel " + std::to_string(x) + " byte " + std::to_string(k);
+          EXPECT_EQ(s.refresh(), 1u) << at;
+          EXPECT_EQ(s.wrong(), "") << at;
+        }
+      }
+    }
+  }
+}
+
+// Every source depth onto every device format, padded lines, enlarged and
+// cropped: the first picture, scattered changes and a change of every
+// pixel show exactly.
+TEST(RelayRefresh, EveryDepthOntoEveryDeviceFormatIsExact) {
+  const struct {
+    const char* name;
+    device_format f;
+  } formats[] = {
+      {"XRGB8888", xrgb8888},
+      {"XBGR8888", {32, {0, 8}, {8, 8}, {16, 8}}},
+      {"RGB565", rgb565},
+      {"BGR565", {16, {0, 5}, {5, 6}, {11, 5}}},
+      {"RGB888", {24, {16, 8}, {8, 8}, {0, 8}}},
+      {"BGR888", bgr888},
+  };
+  const struct {
+    uint32_t w, h, pad, dw, dh;
+  } geometries[] = {
+      {16, 5, 0, 20, 7},  // centred, words throughout
+      {7, 5, 1, 16, 11},  // enlarged twice, rows off alignment
+      {9, 6, 3, 8, 5},    // cropped to the top-left
+  };
+  for (uint32_t bits : {8u, 16u, 24u, 32u}) {
+    for (const auto& f : formats) {
+      for (const auto& g : geometries) {
+        any_stand_in s(bits, g.w, g.h, g.pad, g.dw, g.dh, f.f);
+        const std::string at = std::to_string(bits) + "-bit " + std::to_string(g.w) + "x" +
+                               std::to_string(g.h) + " on " + f.name;
+        s.refresh();
+        EXPECT_EQ(s.wrong(), "") << at << ", first picture";
+        for (uint32_t i = 5; i < s.pixels.size(); i += 23) s.pixels[i] ^= 0x5A;
+        s.refresh();
+        EXPECT_EQ(s.wrong(), "") << at << ", scattered changes";
+        for (uint8_t& p : s.pixels) p = static_cast<uint8_t>(~p);
+        s.refresh();
+        EXPECT_EQ(s.wrong(), "") << at << ", every pixel changed";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The four-pixel look-up in C++, for targets other than 32-bit ARM.
+#include "platform/relay_lookup.h"
+
+#if !defined(__arm__)
+
+#include <cstring>
+
+namespace rt::relay {
+
+// Source and device words are bytes of screens, copied as bytes.
+void look_up_words(const uint32_t* src, size_t words, uint32_t* out, const uint32_t* palette) {
+  for (size_t i = 0; i < words; ++i, out += 4) {
+    uint32_t four;
+    std::memcpy(&four, src + i, sizeof four);
+    const uint32_t pixels[4] = {palette[four & 0xFF], palette[four >> 8 & 0xFF],
+                                palette[four >> 16 & 0xFF], palette[four >> 24]};
+    std::memcpy(out, pixels, sizeof pixels);
+  }
+}
+
+}  // namespace rt::relay
+
+#endif
