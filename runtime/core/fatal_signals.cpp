@@ -1,5 +1,6 @@
 #include "core/fatal_signals.h"
 
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,10 +15,32 @@ namespace {
 
 termios saved_terminal;
 pid_t owner = 0;  // children made later by fork leave the screen alone
+pthread_t main_thread;
 screen_restorer volatile restore_screen = nullptr;
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL, SIGABRT, SIGINT};
+// Every signal whose default action ends the process, except SIGPIPE,
+// which the start-up drops so that a write to a reader that has gone
+// fails instead. A fault is raised in the thread that made it, and the
+// kernel kills the process at once when that thread holds it off: faults
+// are never held. The other signals wait while the first one is handled.
+struct fatal_signal {
+  int sig;
+  bool fault;
+};
+constexpr fatal_signal fatal_signals[] = {
+    {SIGHUP, false},  {SIGINT, false},    {SIGQUIT, false}, {SIGILL, true},     {SIGTRAP, true},
+    {SIGABRT, false}, {SIGBUS, true},     {SIGFPE, true},   {SIGUSR1, false},   {SIGSEGV, true},
+    {SIGUSR2, false}, {SIGALRM, false},   {SIGTERM, false}, {SIGSTKFLT, false}, {SIGXCPU, false},
+    {SIGXFSZ, false}, {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},     {SIGPWR, false},
+    {SIGSYS, true},
+};
+
+// The real-time signals end the process too; none is a fault.
+template <typename Each>
+void for_each_fatal_signal(Each each) {
+  for (const fatal_signal& s : fatal_signals) each(s.sig, s.fault);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig, false);
+}
 
 // Room to run the handler when the fault is a stack overflow.
 alignas(16) uint8_t handler_stack[64 * 1024];
@@ -27,6 +50,7 @@ alignas(16) uint8_t handler_stack[64 * 1024];
 // wrong cause.
 sigjmp_buf restorer_fault;
 volatile sig_atomic_t restoring = 0;
+volatile sig_atomic_t first_signal = 0;  // the one being handled, 0 before
 
 void restore_screen_guarded() {
   screen_restorer restore = restore_screen;
@@ -38,20 +62,44 @@ void restore_screen_guarded() {
   restoring = 0;
 }
 
-void on_fatal_signal(int sig) {
-  if (restoring) siglongjmp(restorer_fault, 1);
-  // The terminal first: nothing after it may keep the user's shell raw.
-  if (getpid() == owner) ioctl(0, TCSETSF, &saved_terminal);
-  // Output the process wrote but still buffers is not lost.
-  write_out5_now();
-  write_out3_now();
-  if (getpid() == owner) restore_screen_guarded();
+[[noreturn]] void die_of(int sig) {
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+  _exit(128 + sig);  // not reached: the default action ends the process
+}
+
+// A fault in a helper thread (the screen relay) is the application
+// thread's to handle: that one owns the terminal and the restore. The
+// helper stops where it is and ends with the process.
+[[noreturn]] void hand_to_main_thread(int sig) {
+  if (first_signal == 0) pthread_kill(main_thread, sig);
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, nullptr);
+  for (;;) pause();
+}
+
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  if (!pthread_equal(pthread_self(), main_thread)) hand_to_main_thread(sig);
+  if (first_signal != 0) {
+    // Only faults get here while the first signal is handled: one sent
+    // from outside waits for nothing, the first signal ends the process.
+    if (info->si_code <= 0) return;
+    if (restoring) siglongjmp(restorer_fault, 1);
+    die_of(first_signal);
+  }
+  first_signal = sig;
+  // The terminal first: nothing after it may keep the user's shell raw.
+  if (getpid() == owner) ioctl(0, TCSETSF, &saved_terminal);
+  // Output the process wrote but still buffers is not lost.
+  write_out5_now();
+  write_out3_now();
+  if (getpid() == owner) restore_screen_guarded();
+  die_of(sig);
 }
 
 }  // namespace
@@ -59,26 +107,52 @@ void on_fatal_signal(int sig) {
 void install_fatal_handlers(const termios& saved) {
   saved_terminal = saved;
   owner = getpid();
+  main_thread = pthread_self();
   stack_t stack{};
   stack.ss_sp = handler_stack;
   stack.ss_size = sizeof handler_stack;
   sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_handler = on_fatal_signal;
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_sigaction = on_fatal_signal;
   sigemptyset(&action.sa_mask);
-  for (int sig : fatal_signals) {
+  for_each_fatal_signal([&](int sig, bool fault) {
+    if (!fault) sigaddset(&action.sa_mask, sig);
+  });
+  for_each_fatal_signal([&](int sig, bool fault) {
     // A signal ignored at start (SIGHUP under nohup, SIGINT and SIGQUIT
     // for a background job) stays ignored.
     struct sigaction found {};
-    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | (fault ? SA_NODEFER : 0);
     sigaction(sig, &action, nullptr);
-  }
+  });
   // Raw input delivers Ctrl-Z as a character; a stop request from outside
   // would leave the terminal raw under the shell.
   signal(SIGTSTP, SIG_IGN);
 }
 
-void set_screen_restorer(screen_restorer restore) { restore_screen = restore; }
+bool owns_terminal() { return getpid() == owner; }
+
+int parent_end_signal() {
+  struct sigaction found {};
+  const bool handled = sigaction(SIGHUP, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) &&
+                       found.sa_sigaction == on_fatal_signal;
+  return handled ? SIGHUP : SIGKILL;
+}
+
+sigset_t held_in_helper_threads() {
+  sigset_t set;
+  sigfillset(&set);
+  for_each_fatal_signal([&](int sig, bool fault) {
+    if (fault) sigdelset(&set, sig);
+  });
+  return set;
+}
+
+screen_restorer set_screen_restorer(screen_restorer restore) {
+  const screen_restorer before = restore_screen;
+  restore_screen = restore;
+  return before;
+}
 
 }  // namespace rt

@@ -1,9 +1,11 @@
 // The process entry: start-up, the application body and the shutdown.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "core/core.h"
 #include "core/fatal_signals.h"
@@ -12,12 +14,15 @@
 #include "devices/devices.h"
 #include "graphics/graphics.h"
 #include "numbers/numbers.h"
+#include "platform/device_open.h"
 #include "platform/keyboard_device.h"
 #include "platform/paths.h"
 #include "runtime.h"
 
 namespace rt {
 namespace {
+
+termios saved_terminal;  // as the start-up found it
 
 // The part of start-up that is repeated at every restart.
 void setint() {
@@ -59,45 +64,23 @@ void shutdown_step(Step step) {
   }
 }
 
-}  // namespace
-
-void reapzombies(int) {
-  int saved = errno;
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  errno = saved;
+// The block printer's bytes, then buffered file output written and never
+// closed: neither is lost at the end.
+void write_out_buffers() {
+  shutdown_step([] { close5(); });
+  shutdown_step([] { close3(); });
 }
 
-int run(int argc, char** argv, int32_t (*body)()) {
-  secure_standard_streams();
-  heap_map();  // the frame heap is there from the program's load on
-  const termios saved = read_terminal();
-  install_fatal_handlers(saved);
-  setraw();
-  dseg.errnum = 0;
-  dseg.traps = -1;
-  setfbp();
-  intr85();
-  dseg.argc = argc;
-  dseg.argv = argv;
-  signal(SIGCHLD, reapzombies);
-  dseg.kdfd = open_keyboards();
-  dseg.printfd = open(printer_path(), O_WRONLY);
-  openo5();
+// The shutdown: buffered output written, the start-up mode restored (after
+// a key, at the body's end), a pending error reported, the second page
+// given back and the terminal restored.
+enum class key_wait { when_mode_changed, never };
 
-  exit_request result{};
-  do {
-    heap_reset();  // restart: the frame heap begins again at heaplo
-    result = startvelk(body);
-  } while (result.restart);
-
-  const int32_t status = result.status;
-  shutdown_step([] { close5(); });
-  // Buffered file output written and never closed is not lost at the end.
-  shutdown_step([] { close3(); });
-  shutdown_step([] {
+void shut_down(key_wait wait) {
+  write_out_buffers();
+  shutdown_step([wait] {
     if (!mode_changed()) return;
-    if (!dseg.ctcflag) {
+    if (wait == key_wait::when_mode_changed && !dseg.ctcflag) {
       // Ctrl-C ends the wait as any key does: its exit request must not
       // end the step before the mode is restored.
       try {
@@ -111,8 +94,55 @@ int run(int argc, char** argv, int32_t (*body)()) {
     if (dseg.errnum != 0) report_error();
   });
   shutdown_step([] { nopage2(); });
-  write_terminal(saved);
-  return status;
+  write_terminal(saved_terminal);
+}
+
+}  // namespace
+
+void reapzombies(int) {
+  int saved = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = saved;
+}
+
+int run(int argc, char** argv, int32_t (*body)()) {
+  secure_standard_streams();
+  heap_map();  // the frame heap is there from the program's load on
+  saved_terminal = read_terminal();
+  install_fatal_handlers(saved_terminal);
+  setraw();
+  dseg.errnum = 0;
+  dseg.traps = -1;
+  setfbp();
+  intr85();
+  dseg.argc = argc;
+  dseg.argv = argv;
+  signal(SIGCHLD, reapzombies);
+  dseg.kdfd = open_keyboards();
+  dseg.printfd = open_device(printer_path(), O_WRONLY);
+  openo5();
+  // Output that a process buffered before a fork is written by that
+  // process alone; the child writes only what it buffers itself.
+  pthread_atfork(nullptr, nullptr, forget_inherited_output);
+
+  exit_request result{};
+  do {
+    heap_reset();  // restart: the frame heap begins again at heaplo
+    result = startvelk(body);
+  } while (result.restart);
+
+  shut_down(key_wait::when_mode_changed);
+  return result.status;
+}
+
+void leave_process(int32_t status) {
+  if (owns_terminal()) {
+    shut_down(key_wait::never);
+  } else {
+    write_out_buffers();  // the rest of the shutdown is the terminal owner's
+  }
+  std::exit(status);
 }
 
 }  // namespace rt

@@ -58,6 +58,10 @@ void close5();
 // they may run in a signal handler.
 void write_out3_now();
 void write_out5_now();
+// Run in a forked child: what devices 3 and 5 hold is the parent's, which
+// writes it; the child's buffers start empty, so that it writes only its
+// own output, however it ends.
+void forget_inherited_output();
 void psopni();
 void psopno();
 int32_t psin();

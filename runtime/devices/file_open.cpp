@@ -49,7 +49,8 @@ extern "C" int32_t intr29(const char* s, int32_t mode) {
     rt::error(3);
     return -1;
   }
-  const int handle = open(name, flags, 0666);  // less the creation mask
+  // Closed at exec: a sound player gets none of the application's files.
+  const int handle = open(name, flags | O_CLOEXEC, 0666);  // less the creation mask
   if (handle < 0) rt::error(3);
   return handle < 0 ? -1 : handle;
 }

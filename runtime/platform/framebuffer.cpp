@@ -13,7 +13,7 @@ namespace rt::fb {
 
 int open(const char* path) {
   if (vscreen_device::names_virtual_screen(path)) return vscreen_device::open(path);
-  return ::open(path, O_RDWR);
+  return ::open(path, O_RDWR | O_CLOEXEC);
 }
 
 int ioctl(int fd, unsigned long request, void* arg) {

@@ -1,5 +1,6 @@
 #include "platform/keyboard_device.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <linux/kd.h>
@@ -7,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/device_open.h"
 #include "platform/paths.h"
 
 namespace rt {
@@ -62,8 +67,28 @@ bool read_bitmap(int32_t fd, uint8_t (&bitmap)[16]) {
          (is_regular_file(fd) && pread(fd, bitmap, sizeof bitmap, 0) == sizeof bitmap);
 }
 
-int event_path(char (&path)[256], int n) {
-  return std::snprintf(path, sizeof path, "%s/event%d", input_folder(), n);
+// The event devices of the input folder (eventN for every number N), in
+// the order of their numbers: event numbers may leave gaps.
+std::vector<std::pair<unsigned long, std::string>> event_devices() {
+  std::vector<std::pair<unsigned long, std::string>> found;
+  DIR* folder = opendir(input_folder());
+  if (!folder) return found;
+  constexpr char prefix[] = "event";
+  constexpr size_t prefix_length = sizeof prefix - 1;
+  // readdir64: a 32-bit build's readdir fails on the 64-bit positions of
+  // some file systems' folders.
+  while (const dirent64* entry = readdir64(folder)) {
+    const char* digits = entry->d_name + prefix_length;
+    if (std::strncmp(entry->d_name, prefix, prefix_length) != 0 || *digits == '\0' ||
+        std::strspn(digits, "0123456789") != std::strlen(digits) || std::strlen(digits) > 9) {
+      continue;
+    }
+    found.emplace_back(std::strtoul(digits, nullptr, 10),
+                       std::string(input_folder()) + "/" + entry->d_name);
+  }
+  closedir(folder);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 }  // namespace
@@ -73,15 +98,12 @@ static_assert(KDGKBLED == 19300);
 
 int32_t open_keyboards() {
   const char* named = std::getenv("RT_KEYBOARD");
-  if (named && *named) return open(named, O_RDONLY);
+  if (named && *named) return open_device(named, O_RDONLY);
   for (int i = 0; i < more_count; ++i) close(more_keyboards[i]);
   first_keyboard = -1;
   more_count = 0;
-  constexpr int most_devices = 64;  // event numbers may leave gaps
-  char path[256];
-  for (int n = 0; n < most_devices; ++n) {
-    event_path(path, n);
-    const int fd = open(path, O_RDONLY);
+  for (const auto& device : event_devices()) {
+    const int fd = open_device(device.second.c_str(), O_RDONLY);
     if (fd < 0) continue;
     if (!reports_letter_keys(fd) || (first_keyboard >= 0 && more_count == most_keyboards)) {
       close(fd);
@@ -92,8 +114,7 @@ int32_t open_keyboards() {
     }
   }
   if (first_keyboard >= 0) return first_keyboard;
-  event_path(path, 0);
-  return open(path, O_RDONLY);
+  return open_device((std::string(input_folder()) + "/event0").c_str(), O_RDONLY);
 }
 
 bool system_held_keys(int32_t fd, uint8_t (&keys)[16]) {

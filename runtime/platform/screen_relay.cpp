@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
 #include "platform/relay_picture.h"
@@ -181,10 +182,12 @@ void* relay_loop(void*) {
 }
 
 bool start_thread() {
-  // Signals stay with the application's own thread.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
+  // Signals stay with the application's own thread; a fault of the
+  // relay's own (a device cut short) ends the program through the fatal
+  // path instead of killing it with the terminal raw.
+  const sigset_t held = held_in_helper_threads();
+  sigset_t old;
+  pthread_sigmask(SIG_SETMASK, &held, &old);
   running = pthread_create(&thread, nullptr, relay_loop, nullptr) == 0;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return running;

@@ -45,7 +45,7 @@ void readmice() {
 extern "C" {
 
 int32_t intr85() {
-  int fd = open(rt::mouse_path(), O_RDONLY | O_NONBLOCK);
+  int fd = open(rt::mouse_path(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (opened >= 0) close(opened);
   opened = fd;
   dseg.micefd = fd;

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "core/core.h"
+#include "core/fatal_signals.h"
 #include "runtime.h"
 
 namespace {
@@ -17,8 +17,9 @@ namespace {
 // on drawing over the screen its parent has given back, spinning a core.
 // A parent that ended before the request took hold is caught by its pid.
 void end_with_parent(pid_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) raise(SIGKILL);
+  const int sig = rt::parent_end_signal();
+  prctl(PR_SET_PDEATHSIG, sig);
+  if (getppid() != parent) raise(sig);
 }
 
 }  // namespace
@@ -45,9 +46,10 @@ int32_t intr105(int32_t n) {
 }
 
 void intr106(int32_t k) {
-  // A process leaving here skips the shutdown: the terminal and the screen
-  // belong to the parent, which restores them when it ends.
-  if (k != 0) std::exit(k);
+  // A child leaving here leaves the terminal and the screen to the
+  // parent, which restores them when it ends; the parent itself restores
+  // them here.
+  if (k != 0) rt::leave_process(k);
   // wait fails with ECHILD once no child remains, also when the SIGCHLD
   // handler collected some first; a wait interrupted by the handler goes on.
   while (wait(nullptr) > 0 || errno == EINTR) {

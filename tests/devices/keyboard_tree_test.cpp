@@ -65,6 +65,17 @@ TEST_F(KeyboardTree, KeyboardsAfterOtherDevicesAreFoundAndMerged) {
   EXPECT_EQ(intr93() & ~0xF0, space_bit | right_shift_bit);
 }
 
+// Event numbers are not bounded: a keyboard plugged in after many others
+// is still found, after the lower numbers.
+TEST_F(KeyboardTree, EveryEventNumberIsLookedAt) {
+  not_a_keyboard("event0");
+  tree_.write("event100", held({57}));  // Space
+  tree_.write("event64", held({17}));   // W, the first keyboard
+  tree_.write("event7x", held({54}));   // no event device's name
+  tree_.write("event", held({54}));
+  EXPECT_EQ(keys_after_start(), w_bit | space_bit);
+}
+
 TEST_F(KeyboardTree, EventZeroIsKeptWhenItIsAKeyboard) {
   tree_.write("event0", held({17}));
   not_a_keyboard("event1");

@@ -6,15 +6,20 @@
 // running or turns a signal ignored at start into a fatal one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
+#include "platform/vscreen_device.h"
 #include "platform/vscreen_format.h"
 #include "sessions.h"
 
@@ -122,8 +127,17 @@ TEST_F(WaysOut, EndsThroughTheExitPointWaitForAKeyThenRestore) {
   }
 }
 
+// Every signal whose default action ends the process (SIGPIPE only makes
+// the write fail). QEMU's user mode keeps the highest real-time signal for
+// itself, so under emulation that one is left out.
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT}) {
+  const char* emulator = std::getenv("RT_TEST_EMULATOR");
+  const bool emulated = emulator && *emulator;
+  for (int sig :
+       {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,       SIGABRT,
+        SIGINT,  SIGTRAP,   SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,      SIGXFSZ,
+        SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX}) {
+    if (emulated && sig == SIGRTMAX) continue;
     SCOPED_TRACE(sig);
     auto app = start("keys");
     kill(app->pid(), sig);
@@ -132,6 +146,72 @@ TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
     EXPECT_EQ(end.signal, sig);
     expect_restored(*app);
   }
+}
+
+// A second fatal signal while the first is handled (systemd's SIGHUP after
+// SIGTERM, a Ctrl-C once the terminal is back) waits: the restore goes
+// on to its end and the first signal ends the process. The restorer sends
+// the others itself, right in its middle.
+TEST_F(WaysOut, ASecondSignalDuringTheRestoreWaitsForTheFirst) {
+  auto app = start("nested");
+  ASSERT_TRUE(app->wait_for("armed;")) << app->output();
+  kill(app->pid(), SIGTERM);
+  const auto end = app->wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_NE(app->output().find("screen restored;"), std::string::npos) << app->output();
+  expect_restored(*app);
+}
+
+// The same from outside, the second signal 0 to 2 ms after the first. Two
+// signals pending at once are delivered lower number first, so either may
+// be the one handled.
+TEST_F(WaysOut, TermThenHangUpRestoresEverything) {
+  for (const auto gap : {0us, 50us, 200us, 500us, 1000us, 2000us}) {
+    SCOPED_TRACE(gap.count());
+    auto app = start("keys");
+    kill(app->pid(), SIGTERM);
+    std::this_thread::sleep_for(gap);
+    kill(app->pid(), SIGHUP);
+    const auto end = app->wait_exit();
+    EXPECT_FALSE(end.exited);
+    EXPECT_TRUE(end.signal == SIGTERM || end.signal == SIGHUP) << end.signal;
+    expect_restored(*app);
+  }
+}
+
+// The fatal path gives the terminal back before anything else: a screen
+// restore that hangs or faults must not keep the user's shell raw.
+TEST_F(WaysOut, TheTerminalComesBackBeforeTheScreen) {
+  auto app = start("nested");
+  ASSERT_TRUE(app->wait_for("armed;")) << app->output();
+  kill(app->pid(), SIGTERM);
+  app->wait_exit();
+  EXPECT_NE(app->output().find("terminal first;"), std::string::npos) << app->output();
+}
+
+// intr106 in the process that owns the terminal ends at once, but not
+// with the terminal raw and the program's mode on the screen.
+TEST_F(WaysOut, LeavingThroughTheChildExitInTheParentRestores) {
+  auto app = start("leave");
+  app->send("k");
+  const auto end = app->wait_exit();
+  ASSERT_TRUE(end.exited) << "signal " << end.signal;
+  EXPECT_EQ(end.status, 6);
+  EXPECT_EQ(app->output().find("not reached"), std::string::npos);
+  expect_restored(*app);
+}
+
+// The run-time's own write past the file-size limit raises SIGXFSZ, which
+// ends the run through the fatal path.
+TEST_F(WaysOut, PassingTheFileSizeLimitRestores) {
+  auto app = start("file-limit", {folder_.path("big")});
+  app->send("k");
+  const auto end = app->wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGXFSZ);
+  EXPECT_EQ(app->output().find("not reached"), std::string::npos);
+  expect_restored(*app);
 }
 
 TEST_F(WaysOut, FrameHeapOverrunStopsInTheGuardAndRestores) {
@@ -183,6 +263,68 @@ TEST_F(WaysOut, NoWayOutLosesBufferedOutput) {
     EXPECT_EQ(contents(printer_), letters('a', 300));
     EXPECT_EQ(contents(file), letters('A', 1500));
     expect_restored(*app);
+  }
+}
+
+// Bytes a process buffered before a fork reach the file once, from that
+// process, however its children end; each child's own bytes reach it too.
+// A sound player's process is a child as well: closing the terminal hangs
+// it up.
+TEST_F(WaysOut, ForkedProcessesWriteOnlyTheirOwnBufferedOutput) {
+  using reliability_test::processes_in_session;
+  using reliability_test::zombies;
+  const std::string player_folder = folder_.path("players");
+  std::filesystem::create_directory(player_folder);
+  std::ofstream(player_folder + "/aplay") << "#!/bin/sh\nexec sleep 30\n";
+  chmod((player_folder + "/aplay").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  const struct {
+    const char* name;
+    const char* how;
+    int sig;            // sent to the process group
+    const char* typed;  // after "children;"
+    const char* added;  // by the children
+  } cases[] = {
+      {"hang-up of the group", "wait", SIGHUP, "", "123"},
+      {"SIGTERM to the group", "wait", SIGTERM, "", "123"},
+      {"children leave through intr106", "intr106", 0, "\x03k", "123"},
+      {"hang-up after a player started", "player", SIGHUP, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_.path("device3");
+    std::remove(file.c_str());
+    std::ofstream{printer_, std::ios::trunc};
+    pty_app app(rt_test::app_path("reliability_ways_out"),
+                {"inherited", file, c.how, folder_.path("sound.wav")},
+                {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16", "RT_PRINTER=" + printer_,
+                 "PATH=" + player_folder + ":" + (path ? path : "/usr/bin:/bin")});
+    ASSERT_TRUE(app.wait_for("children;")) << app.output();
+    for (const char* child : {"child 1;", "child 2;", "child 3;"}) {
+      if (std::strcmp(c.how, "wait") == 0) {
+        ASSERT_TRUE(app.wait_for(child)) << app.output();
+      }
+    }
+    if (std::strcmp(c.how, "player") == 0) {
+      // The player's shell and its sleep are there: the process is made.
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (processes_in_session(app.pid(), zombies::left_out) < 4 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    }
+    if (c.sig) kill(-app.pid(), c.sig);
+    app.send(c.typed);
+    app.wait_exit();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (processes_in_session(app.pid(), zombies::left_out) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    auto sorted = [](std::string s) {
+      std::sort(s.begin(), s.end());
+      return s;
+    };
+    EXPECT_EQ(sorted(contents(printer_)), sorted(std::string(10, 'p') + c.added));
+    EXPECT_EQ(sorted(contents(file)), sorted(std::string(10, 'f') + c.added));
   }
 }
 
@@ -288,4 +430,57 @@ TEST_F(WaysOut, ScreenCutShortUnderTheRunStillGivesTheTerminalBack) {
     ASSERT_EQ(stat(vscreen_.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, c.cut_to);
   }
+}
+
+// A fault in the relay's thread (the device's file cut short under it, on
+// a device that refuses the program's mode) ends the program through the
+// fatal path, as a fault of the program's own does: the terminal comes
+// back and the program dies of the fault.
+TEST_F(WaysOut, AFaultInTheRelayThreadGivesTheTerminalBack) {
+  for (const off_t cut_to : {off_t{0}, off_t{4096}}) {
+    SCOPED_TRACE(cut_to);
+    std::remove(vscreen_.c_str());
+    pty_app app(rt_test::app_path("reliability_ways_out"), {"keys"},
+                {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x800x32", "RT_VSCREEN_FIXED=1",
+                 "LSAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+    ASSERT_EQ(truncate(vscreen_.c_str(), cut_to), 0);
+    const auto end = app.wait_exit();
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, SIGBUS);
+    EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  }
+}
+
+// Under the relay the restore takes longer: SIGINT 3 ms after SIGTERM still
+// finds it running, and must not stop it before the device is given back.
+TEST_F(WaysOut, TermThenInterruptUnderTheRelayGivesTheDeviceBack) {
+  constexpr size_t device_bytes = size_t{1280} * 800 * 4;
+  setenv("RT_VSCREEN_MODE", "1280x800x32", 1);
+  const int fd = rt::vscreen_device::open(vscreen_.c_str());
+  unsetenv("RT_VSCREEN_MODE");
+  ASSERT_GE(fd, 0);
+  void* m = rt::vscreen_device::map(fd, device_bytes, nullptr);
+  ASSERT_NE(m, MAP_FAILED);
+  uint8_t* pixels = static_cast<uint8_t*>(m);
+  for (size_t i = 0; i < device_bytes; ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 1);
+  const std::vector<uint8_t> before(pixels, pixels + device_bytes);
+  munmap(m, device_bytes);
+  rt::vscreen_device::close(fd);
+  pty_app app(rt_test::app_path("reliability_ways_out"), {"keys"},
+              {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x800x32", "RT_VSCREEN_FIXED=1",
+               "LSAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+  std::this_thread::sleep_for(100ms);  // a few refreshes
+  kill(app.pid(), SIGTERM);
+  std::this_thread::sleep_for(3ms);
+  kill(app.pid(), SIGINT);
+  const auto end = app.wait_exit();
+  EXPECT_FALSE(end.exited);
+  EXPECT_TRUE(end.signal == SIGTERM || end.signal == SIGINT) << end.signal;
+  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+  vscreen::reader after(vscreen_.c_str());
+  ASSERT_TRUE(after.is_open());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.live_pixels()))
+      << "the device was not given back";
 }

@@ -53,7 +53,9 @@ TEST(Processes, ChildrenAreNumberedDownwardsOneEachAndForkedByTheParent) {
   }
 }
 
-TEST(Processes, EndingWithANumberSkipsTheShutdown) {
+// The process ends at once with its status; the process that owns the
+// terminal still gives it back (a child leaves it to its parent).
+TEST(Processes, EndingWithANumberLeavesAtOnceWithItsStatus) {
   struct status_case {
     const char* k;
     int status;
@@ -65,7 +67,7 @@ TEST(Processes, EndingWithANumberSkipsTheShutdown) {
     ASSERT_TRUE(o.end.exited);
     EXPECT_EQ(o.end.status, c.status);
     EXPECT_FALSE(has(o, "not reached"));
-    EXPECT_FALSE(o.terminal_restored);  // left raw: no shutdown ran
+    EXPECT_TRUE(o.terminal_restored);
   }
 }
 
