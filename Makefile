@@ -4,11 +4,17 @@
 #             ARM1176 model (make armv6), 64-bit ARM under qemu-aarch64,
 #             then the emulated machines with real kernels (make test-kernels)
 #             and builds and runs examples/hello against the installed
-#             run-time for each target; one summary line per suite at the end
+#             run-time for each target, the native tests again in the Release
+#             build of the packages, and the packages' checks (lintian, hello
+#             against each unpacked package); one summary line per suite
 # make demo   installs and builds only what the demo needs (build/release:
 #             the run-time, the demo and the viewer) and runs the demo
 # make install PREFIX=DIR  installs the run-time's headers, libruntime.a, its
-#             CMake package and pkg-config file pirt, and the viewer
+#             CMake package and pkg-config file pirt, the viewer, vscreen-png
+#             and the demo; it builds first, except as root (sudo make
+#             install), which only installs what make built
+# make deb    builds the Debian packages libpirt-dev and pirt-tools for the
+#             machine's architecture and the ARM ones (build/deb/ARCH/packages)
 # make bench  runs the benchmarks, counts ARM instructions under
 #             qemu-arm and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
@@ -29,15 +35,17 @@ SUMMARY := build/summary
 # configure chatter; CMake's progress, warnings and errors stay.
 MAKEFLAGS += --no-print-directory
 HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
-CONFIGURE := cmake --log-level=NOTICE
+# Warnings are errors in the project's own builds.
+CONFIGURE := cmake --log-level=NOTICE -DPIRT_WERROR=ON
 # A guard-region overrun must die of its signal, not be caught by the sanitizer.
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps deps-demo native arm arm64 armv6 armv6-build release sanitize fuzz test test-native \
-  test-arm test-armv6 test-arm64 test-sanitize test-fuzz test-kernels test-examples demo install bench format clean
+  test-arm test-armv6 test-arm64 test-sanitize test-fuzz test-kernels test-examples test-release \
+  test-packages demo install deb deb-native bench format clean
 
-all: native
+all: native release
 
 deps:
 	@./scripts/install-deps.sh
@@ -73,10 +81,10 @@ armv6: armv6-build
 test-armv6: armv6
 
 # The run-time, the demo, the viewer and vscreen-png (with libpng) and the
-# manual pages, with no tests: what make demo and
-# make install need, built from the demo's packages alone.
+# manual pages, with no tests: what make demo and make install need, built
+# from the demo's packages alone.
 release: deps-demo
-	$(CONFIGURE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIRT_TESTS=OFF
+	$(CONFIGURE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DPIRT_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 
 sanitize: deps
@@ -88,7 +96,7 @@ test-sanitize: sanitize
 
 # libFuzzer targets, built with clang; ctest runs each a fixed number of times.
 fuzz: deps
-	$(CONFIGURE) -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake --log-level=NOTICE -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS)
 
@@ -142,12 +150,55 @@ ifneq ($(HOST_ARCH),arm64)
 	  $(CURDIR)/cmake/aarch64-linux-gnu.cmake qemu-aarch64
 endif
 
+# The Debian packages: Release builds with the prefix /usr, one per
+# architecture. The native one builds the tests too, so that make test runs
+# them in Release. The library is position-independent code and the
+# programs are linked dynamically, as Debian's are (the ARM test builds link
+# statically, for qemu).
+DEB := build/deb
+DEB_CROSS := $(filter-out $(HOST_ARCH),armhf arm64)
+TOOLCHAIN_armhf := cmake/arm-linux-gnueabihf.cmake
+TOOLCHAIN_arm64 := cmake/aarch64-linux-gnu.cmake
+# The library goes into the multiarch folder (lib/arm-linux-gnueabihf, ...).
+multiarch = $(shell dpkg-architecture -a$(1) -qDEB_HOST_MULTIARCH 2>/dev/null)
+DEB_CONFIGURE := $(CONFIGURE) -DCMAKE_BUILD_TYPE=Release -DPIRT_DEBIAN=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+
+deb-native: deps
+	$(DEB_CONFIGURE) -S . -B $(DEB)/$(HOST_ARCH) -DCMAKE_INSTALL_LIBDIR=lib/$(call multiarch,$(HOST_ARCH))
+	cmake --build $(DEB)/$(HOST_ARCH) -j $(JOBS)
+	@rm -rf $(DEB)/$(HOST_ARCH)/packages && cd $(DEB)/$(HOST_ARCH) && cpack >/dev/null
+
+$(addprefix deb-,$(DEB_CROSS)): deb-%: deps
+	$(DEB_CONFIGURE) -S . -B $(DEB)/$* -DCMAKE_INSTALL_LIBDIR=lib/$(call multiarch,$*) -DPIRT_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/$(TOOLCHAIN_$*) -DCMAKE_EXE_LINKER_FLAGS=
+	cmake --build $(DEB)/$* -j $(JOBS)
+	@rm -rf $(DEB)/$*/packages && cd $(DEB)/$* && cpack >/dev/null
+
+deb: deb-native $(addprefix deb-,$(DEB_CROSS))
+	@ls $(DEB)/*/packages/*.deb
+
+# The native tests once more, in the Release build of the packages.
+test-release: deb-native
+	./scripts/run-suite.sh release $(DEB)/$(HOST_ARCH) -j $(JOBS) -LE kernels
+
+# lintian, and examples/hello built against each unpacked package (the ARM
+# ones under qemu); the native ones are also installed with dpkg --root.
+define test_packages
+	@RT_SUMMARY=$(SUMMARY)/packages ./scripts/test-packages.sh $(1) $(DEB)/$(1)/packages $(2)
+
+endef
+test-packages: deb
+	@mkdir -p $(SUMMARY) && rm -f $(SUMMARY)/packages
+	$(call test_packages,$(HOST_ARCH))
+	$(foreach a,$(DEB_CROSS),$(call test_packages,$(a),$(CURDIR)/$(TOOLCHAIN_$(a))))
+
 # Every suite, then their summary lines (also when one failed).
-TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples
+TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages
 test:
 	@rm -rf $(SUMMARY)
 	@status=0; $(MAKE) test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
-	  test-examples || status=$$?; \
+	  test-examples test-release test-packages || status=$$?; \
 	echo "== make test summary"; \
 	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \
 	exit $$status
@@ -155,11 +206,22 @@ test:
 demo: release
 	@./scripts/run-demo.sh $(RELEASE)
 
+# sudo make install in a user's tree only installs: root builds nothing
+# there and gives the build's install manifest back to the tree's owner.
+# In a tree of root's own, make install builds first, as for any user.
+ifeq ($(shell id -u):$(filter-out 0,$(shell stat -c %u .)),0:$(shell stat -c %u .))
+install:
+	@[ -f $(RELEASE)/cmake_install.cmake ] || \
+	  { echo "make install: nothing built in $(RELEASE); run make first"; exit 1; }
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+	@chown --reference=$(RELEASE) $(RELEASE)/install_manifest.txt
+else
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
+endif
 
 bench: deps
-	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DPIRT_WERROR=ON
 	cmake --build $(BENCH) -j $(JOBS) --target benchmarks
 	rm -rf $(BENCH)/results && mkdir -p $(BENCH)/results
 	for b in $(BENCH)/bench/*_bench; do \

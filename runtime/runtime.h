@@ -1,10 +1,13 @@
-// The application interface of the run-time library.
+// The application interface of the run-time library: programs include
+// <pirt/runtime.h>.
 //
 // An application defines `extern "C" int32_t progrm()`; the library provides
 // `main`, which prepares the terminal, the screen and the devices, runs the
 // body and shuts everything down again. Every intrinsic keeps its number as
 // its name: integers are int32_t, reals double, addresses pointers.
 #pragma once
+
+#include <pirt/version.h>
 
 #include <cstdint>
 
@@ -108,38 +111,42 @@ int32_t intr29(const char* name, int32_t mode);  // open a file; -1 on failure
 void intr32(int32_t handle);                     // close the current device
 
 // ---- Video modes, framebuffer, palette -------------------------------------
-void intr45(int32_t mode);
-void intr84(int32_t width, int32_t height, int32_t depth);
-void intr69(int32_t attribute);
-int32_t intr80(int32_t index);
-void intr90(int32_t index, int32_t red, int32_t green, int32_t blue);
+// (docs/graphics.md has the modes, colour values, text colours and palette)
+void intr45(int32_t mode);                                  // set a numbered mode (3: start-up)
+void intr84(int32_t width, int32_t height, int32_t depth);  // set a mode by geometry
+void intr69(int32_t attribute);                             // colour attribute of text
+int32_t intr80(int32_t index);                              // palette entry as 0xRRGGBB
+void intr90(int32_t index, int32_t red, int32_t green, int32_t blue);  // set a palette entry
 int32_t* intr97();             // the screen block, from scrwidth on
 int32_t intr98();              // wait for vertical blanking
 int32_t intr99(int32_t page);  // show page 0 or 1
 
 // ---- Pixels, lines, fills, memory blocks -----------------------------------
-void intr40();
-void intr41(int32_t x, int32_t y, int32_t colour);
-void intr42(int32_t x, int32_t y, int32_t colour);
-void intr43(int32_t x, int32_t y);
-int32_t intr44(int32_t x, int32_t y);
+void intr40();                                      // clear page 0, pen to (0, 0)
+void intr41(int32_t x, int32_t y, int32_t colour);  // a point; the pen moves there
+void intr42(int32_t x, int32_t y, int32_t colour);  // a line from the pen; the pen moves
+void intr43(int32_t x, int32_t y);                  // move the pen
+int32_t intr44(int32_t x, int32_t y);               // read a pixel
 void intr81(int32_t x, int32_t y, int32_t width, int32_t height, const void* source,
-            int32_t ignored);
-void intr100(void* destination, const void* source, int32_t count);
-void intr101(void* address, int32_t value, int32_t count);
+            int32_t ignored);                                        // copy an image to the screen
+void intr100(void* destination, const void* source, int32_t count);  // copy bytes (may overlap)
+void intr101(void* address, int32_t value, int32_t count);           // set bytes to value
 
 // ---- Text on the graphic screen --------------------------------------------
-void intr70(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, int32_t clear);
-void intr72(int32_t column0, int32_t line0, int32_t column1, int32_t line1, int32_t attribute);
-const uint8_t* intr91(int32_t font);
-void intr92(int32_t height, const uint8_t* font);
+// (write text at the pen with intr8 / intr12a on device 6, in intr69's colours)
+void intr70(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode,
+            int32_t clear);  // text window in cells; mode 0 scroll, 1 wrap, 2 clip
+void intr72(int32_t column0, int32_t line0, int32_t column1, int32_t line1,
+            int32_t attribute);                    // recolour a rectangle of cells
+const uint8_t* intr91(int32_t font);               // built-in font: 0 8x16, 1 8x8, 2 8x14
+void intr92(int32_t height, const uint8_t* font);  // install a font of 256 glyphs
 
 // ---- Mouse pointer and mouse input ------------------------------------------
-void intr77(int32_t show);
-void intr78();
-int32_t intr85();   // open the mouse; -1 on success, 0 on failure
-int32_t* intr86();  // &micex: micex, micey, micebut
-int32_t* intr87();  // &mickdx: mickdx, mickdy
+void intr77(int32_t show);  // show (not 0) or hide (0) the mouse pointer
+void intr78();              // let the pointer follow the mouse
+int32_t intr85();           // open the mouse; -1 on success, 0 on failure
+int32_t* intr86();          // &micex: micex, micey, micebut
+int32_t* intr87();          // &mickdx: mickdx, mickdy
 
 // ---- Processes, shared memory, locks ----------------------------------------
 int32_t intr105(int32_t n);   // fork n numbered children

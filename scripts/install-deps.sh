@@ -13,6 +13,8 @@ if [ "${1:-}" = "demo" ]; then
 else
   packages="$packages libsdl2-dev libpng-dev googletest libbenchmark-dev clang libclang-rt-14-dev
     clang-format console-data xvfb xdotool python3 pkg-config qemu-user"
+  # make deb and its tests: the packages and their checks.
+  packages="$packages dpkg-dev lintian"
   # The ARM builds: a cross compiler for each ARM target that is not the
   # machine's own (whose compiler builds for it).
   [ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"

@@ -5,7 +5,11 @@ set -e
 cd "$(dirname "$0")/.."
 F=/usr/share/consolefonts
 OUT=runtime/graphics/fonts
-python3 tools/psf2table.py font16 16 $OUT/font16.cpp $F/default8x16.psf.gz
+# The VGA shapes of console-setup, with the faces of codes 1 and 2 from its
+# VGA-shaped Terminus (the VGA font draws their mouths otherwise) and four
+# accented letters from a second VGA font.
+python3 tools/psf2table.py font16 16 $OUT/font16.cpp $F/FullGreek-TerminusBoldVGA16.psf.gz:01-02 \
+  $F/FullGreek-VGA16.psf.gz $F/Uni2-VGA16.psf.gz
 python3 tools/psf2table.py font14 14 $OUT/font14.cpp \
   $F/FullGreek-Terminus14.psf.gz $F/Vietnamese-Terminus14.psf.gz
 # Box drawing and blocks from one font so that their lines meet, single and

@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "devices/devices.h"
 #include "graphics/graphics.h"
+#include "graphics/mode_on_device.h"
 #include "graphics/palette.h"
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
@@ -136,22 +137,34 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
 
   // A mode the device refuses goes to the in-memory screen that the relay
   // shows on the device; the mode set then works on that screen.
+  // So does a mode the device takes in a layout other than the one drawn
+  // (another depth or channel order, padded rows), unless the relay cannot
+  // show it either.
   int fd = reopen_framebuffer();
   const int open_error = errno;
   fb_var_screeninfo var{};
   if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0) report_unusable(fd < 0 ? open_error : ENOTTY);
+  const fb_var_screeninfo before = var;
   var.xres = var.xres_virtual = static_cast<uint32_t>(width);
   var.yres = static_cast<uint32_t>(height);
   var.yres_virtual = 2u * static_cast<uint32_t>(height);
   var.bits_per_pixel = device_bits(code);
-  fb_var_screeninfo request = var;
-  bool accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
-  if (accepted) {
-    relay::hold();
-  } else if (const int screen = relay::screen_for(fd, request); screen >= 0) {
-    fd = screen;
+  const fb_var_screeninfo request = var;
+  const drawn_layout drawn{var.xres, var.yres, var.bits_per_pixel};
+  const device_answer answer = put_mode(fd, var, before, drawn);
+  bool accepted = answer == device_answer::took;
+  if (!accepted) {
     var = request;
-    accepted = true;
+    if (const int screen = relay::screen_for(fd, var); screen >= 0) {
+      fd = screen;
+      accepted = true;
+    } else if (answer == device_answer::inexact) {
+      // Drawn as the device takes it, as with the fallback off.
+      accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
+      if (accepted) relay::hold();
+    }
+  } else {
+    relay::hold();
   }
   if (!accepted) message("Error setting variable information.");
   dseg.fbfd = dseg.palfbfd = fd;

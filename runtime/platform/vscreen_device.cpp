@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,12 +27,24 @@ namespace {
 using vscreen::geometry;
 using vscreen::header;
 
+// How the device behind a virtual screen answers mode requests: as a
+// legacy driver by default, or as one of the devices the run-time must
+// not draw into directly.
+struct device_kind {
+  bool fixed = false;                  // keeps its start-up mode, as a KMS driver does
+  uint32_t order = vscreen::red_high;  // channel order of every mode it sets
+  uint32_t padding = 0;                // bytes added to every row
+  uint32_t depth = 0;                  // bits per pixel of every mode set, when not 0
+  bool waits = true;                   // has a vertical-blank wait
+};
+
 // Open virtual screens of this process (forked children inherit them with
 // their descriptors): the descriptor and the shared mapping of its header.
 struct open_screen {
   int fd = -1;
   header* head = nullptr;
-  bool fixed = false;  // keeps its start-up mode, as a KMS driver does
+  device_kind kind;
+  bool in_memory = false;  // the run-time's own: always all its room long
 };
 open_screen screens[16];
 
@@ -81,13 +94,43 @@ bool grow_file(int fd, uint64_t bytes) {
   return ftruncate(fd, static_cast<off_t>(bytes)) == 0;
 }
 
-bool initialise(int fd) {
+// The stand-in settings of the environment (docs/vscreen.md).
+uint32_t number_setting(const char* name) {
+  const char* text = std::getenv(name);
+  uint32_t value = 0;
+  return text && vscreen::detail::read_number(text, value) && *text == 0 ? value : 0;
+}
+
+device_kind kind_from_environment() {
+  device_kind k;
+  const char* fixed = std::getenv("RT_VSCREEN_FIXED");
+  k.fixed = fixed && std::strcmp(fixed, "1") == 0;
+  const char* order = std::getenv("RT_VSCREEN_ORDER");
+  if (order && std::strcmp(order, "bgr") == 0) k.order = vscreen::red_low;
+  k.padding = number_setting("RT_VSCREEN_PAD");
+  const uint32_t depth = number_setting("RT_VSCREEN_DEPTH");
+  if (vscreen::known_depth(depth)) k.depth = depth;
+  const char* vsync = std::getenv("RT_VSCREEN_VSYNC");
+  k.waits = !(vsync && std::strcmp(vsync, "0") == 0);
+  return k;
+}
+
+// The start-up mode on a device that pads its rows, if it fits.
+geometry padded(geometry g, uint32_t padding) {
+  geometry wide = g;
+  wide.line_length += padding;
+  return wide.line_length >= g.line_length && vscreen::fits(wide, vscreen::pixel_capacity) ? wide
+                                                                                           : g;
+}
+
+bool initialise(int fd, const device_kind& kind) {
   header h{};
   std::memcpy(h.magic, vscreen::magic, sizeof h.magic);
   h.version = vscreen::version;
   h.header_bytes = vscreen::header_bytes;
   h.pixel_capacity = vscreen::pixel_capacity;
-  h.live = startup_mode();
+  h.live = padded(startup_mode(), kind.padding);
+  h.live_order = kind.order;
   if (!grow_file(fd, vscreen::file_bytes(h))) return false;
   return pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
 }
@@ -97,7 +140,7 @@ header* map_header(int fd) {
   return m == MAP_FAILED ? nullptr : static_cast<header*>(m);
 }
 
-void describe(const geometry& g, fb_var_screeninfo& var) {
+void describe(const geometry& g, uint32_t order, fb_var_screeninfo& var) {
   var = fb_var_screeninfo{};
   var.xres = g.xres;
   var.yres = g.yres;
@@ -117,6 +160,7 @@ void describe(const geometry& g, fb_var_screeninfo& var) {
   } else {
     var.red = var.green = var.blue = {0, 8, 0};
   }
+  if (order == vscreen::red_low && g.bits_per_pixel > 8) std::swap(var.red, var.blue);
 }
 
 void describe(const geometry& g, fb_fix_screeninfo& fix) {
@@ -138,14 +182,14 @@ bool fixed_mode_takes(const geometry& live, const fb_var_screeninfo& var) {
 
 // The geometry a driver makes of a request, or false when it refuses it:
 // the drawing memory must fit the file's room for pixels.
-bool accept(const fb_var_screeninfo& var, uint64_t room, geometry& g) {
-  const uint32_t bits = var.bits_per_pixel;
+bool accept(const fb_var_screeninfo& var, const device_kind& kind, uint64_t room, geometry& g) {
+  const uint32_t bits = kind.depth ? kind.depth : var.bits_per_pixel;
   g.xres = var.xres;
   g.yres = var.yres;
   g.xres_virtual = std::max(var.xres_virtual, var.xres);
   g.yres_virtual = std::max(var.yres_virtual, var.yres);
   g.bits_per_pixel = bits;
-  const uint64_t line = uint64_t{g.xres_virtual} * (bits / 8);
+  const uint64_t line = uint64_t{g.xres_virtual} * (bits / 8) + kind.padding;
   if (line > room) return false;
   g.line_length = static_cast<uint32_t>(line);
   g.xoffset = g.yoffset = 0;
@@ -191,6 +235,7 @@ bool change_mode(open_screen& s, const geometry& next) {
   munmap(m, total);
   h.kept = kept;
   h.kept_cmap = h.cmap;
+  h.kept_order = h.live_order;
   h.kept_valid = 1;
   return true;
 }
@@ -199,18 +244,20 @@ int put_var(open_screen& s, fb_var_screeninfo& var) {
   file_lock lock(s.fd);
   if (!intact(s)) return fail(EIO);
   geometry next{};
-  if (s.fixed && !fixed_mode_takes(s.head->live, var)) return fail(EINVAL);
-  if (!accept(var, s.head->pixel_capacity, next)) return fail(EINVAL);
+  if (s.kind.fixed && !fixed_mode_takes(s.head->live, var)) return fail(EINVAL);
+  if (!accept(var, s.kind, s.head->pixel_capacity, next)) return fail(EINVAL);
   if ((var.activate & FB_ACTIVATE_MASK) != FB_ACTIVATE_TEST) {
     header& h = *s.head;
     const bool new_mode = next.xres != h.live.xres || next.yres != h.live.yres ||
-                          next.bits_per_pixel != h.live.bits_per_pixel;
+                          next.bits_per_pixel != h.live.bits_per_pixel ||
+                          s.kind.order != h.live_order;
     if (new_mode && !change_mode(s, next)) return fail(ENOMEM);
     h.live = next;
+    h.live_order = s.kind.order;
     ++h.generation;
   }
   fb_var_screeninfo accepted;
-  describe(next, accepted);
+  describe(next, s.kind.order, accepted);
   accepted.activate = var.activate;
   var = accepted;
   return 0;
@@ -231,7 +278,7 @@ int put_cmap(open_screen& s, const fb_cmap& cmap) {
 
 int pan(open_screen& s, const fb_var_screeninfo& var) {
   geometry& g = s.head->live;
-  if (s.fixed && (var.xoffset != 0 || var.yoffset != 0)) return fail(EINVAL);
+  if (s.kind.fixed && (var.xoffset != 0 || var.yoffset != 0)) return fail(EINVAL);
   if (static_cast<uint64_t>(var.xoffset) + g.xres > g.xres_virtual ||
       static_cast<uint64_t>(var.yoffset) + g.yres > g.yres_virtual) {
     return fail(EINVAL);
@@ -268,7 +315,7 @@ namespace {
 // Takes fd into the table. A new or empty file becomes a screen in the
 // start-up mode; any other file is a screen only when its header is sound
 // and the file holds all it describes. Nothing else is ever written over.
-int adopt(int fd, bool fixed) {
+int adopt(int fd, const device_kind& kind, bool in_memory = false) {
   open_screen* slot = free_slot();
   if (!slot) {
     ::close(fd);
@@ -280,7 +327,7 @@ int adopt(int fd, bool fixed) {
     file_lock lock(fd);
     struct stat st {};
     header h{};
-    const bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd)) &&
+    const bool ready = fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd, kind)) &&
                        fstat(fd, &st) == 0 &&
                        pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
                        vscreen::valid(h, static_cast<uint64_t>(st.st_size));
@@ -291,7 +338,7 @@ int adopt(int fd, bool fixed) {
     ::close(fd);
     return fail(error);
   }
-  *slot = open_screen{fd, head, fixed};
+  *slot = open_screen{fd, head, kind, in_memory};
   return fd;
 }
 
@@ -301,14 +348,20 @@ int open(const char* path) {
   if (!free_slot()) return fail(EMFILE);
   const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  const char* fixed = std::getenv("RT_VSCREEN_FIXED");
-  return adopt(fd, fixed && std::strcmp(fixed, "1") == 0);
+  return adopt(fd, kind_from_environment());
 }
 
-int open_memory() {
+int memory_file() { return memfd_create("rt-screen", MFD_CLOEXEC); }
+
+int open_memory(int file) {
   if (!free_slot()) return fail(EMFILE);
-  const int fd = memfd_create("rt-screen", MFD_CLOEXEC);
-  return fd < 0 ? -1 : adopt(fd, false);
+  // Opened anew, not duplicated: the file's lock belongs to the open file,
+  // and a descriptor shared with other processes would keep none out.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
+  int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) fd = fcntl(file, F_DUPFD_CLOEXEC, 0);  // no /proc: shared, but open
+  return fd < 0 ? -1 : adopt(fd, device_kind{}, true);
 }
 
 bool is_virtual(int fd) { return find(fd) != nullptr; }
@@ -319,7 +372,7 @@ int ioctl(int fd, unsigned long request, void* arg) {
   if (!arg) return fail(EFAULT);
   switch (request) {
     case FBIOGET_VSCREENINFO:
-      describe(s->head->live, *static_cast<fb_var_screeninfo*>(arg));
+      describe(s->head->live, s->head->live_order, *static_cast<fb_var_screeninfo*>(arg));
       return 0;
     case FBIOPUT_VSCREENINFO:
       return put_var(*s, *static_cast<fb_var_screeninfo*>(arg));
@@ -331,7 +384,7 @@ int ioctl(int fd, unsigned long request, void* arg) {
     case FBIOPAN_DISPLAY:
       return pan(*s, *static_cast<const fb_var_screeninfo*>(arg));
     case FBIO_WAITFORVSYNC:
-      return wait_for_vsync(*s);
+      return s->kind.waits ? wait_for_vsync(*s) : fail(ENOTTY);
     default:
       return fail(ENOTTY);
   }
@@ -339,7 +392,13 @@ int ioctl(int fd, unsigned long request, void* arg) {
 
 void* map(int fd, size_t length, void* at) {
   open_screen* s = find(fd);
-  if (!s || length == 0 || !intact(*s) || length > vscreen::live_bytes(s->head->live)) {
+  // Another process may set a smaller mode between this one's mode set and
+  // its mapping: the in-memory screen, which nobody else cuts short, still
+  // has the room.
+  const bool fits =
+      s && (s->in_memory ? length <= vscreen::pixel_capacity
+                         : intact(*s) && length <= vscreen::live_bytes(s->head->live));
+  if (!s || length == 0 || !fits) {
     errno = s ? EINVAL : EBADF;
     return MAP_FAILED;
   }

@@ -12,9 +12,17 @@ bool names_virtual_screen(const char* path);  // the path ends in ".vscreen"
 // the descriptor answers the requests below. -1 on failure.
 // RT_VSCREEN_FIXED=1 makes it keep its start-up mode and refuse every
 // other mode and pan, as the KMS drivers of current kernels do.
+// RT_VSCREEN_VSYNC=0 makes it refuse the vertical-blank wait, as drivers
+// without one do.
 int open(const char* path);
-// A virtual screen in anonymous shared memory, inherited by forked children.
-int open_memory();
+// Anonymous shared memory for a virtual screen, empty until a process
+// opens it: the descriptor is inherited by forked children. -1 on failure.
+int memory_file();
+// Opens the virtual screen in that memory (making it in the start-up mode
+// when empty) through a descriptor of its own; it maps up to all its room
+// for pixels whatever the mode, so that a mode set never fails for another
+// process's later one. -1 on failure.
+int open_memory(int file);
 bool is_virtual(int fd);
 int ioctl(int fd, unsigned long request, void* arg);
 // Maps length bytes of the pixels with the header before them (at, when not

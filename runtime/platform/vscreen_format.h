@@ -37,6 +37,10 @@ struct geometry {
   uint32_t line_length;                 // bytes per row of the drawing memory
 };
 
+// Where red lies in pixels of 16 bits and more: the high bits (RGB565,
+// 0xRRGGBB) or the low ones (BGR565, 0xBBGGRR), green in the middle.
+enum channel_order : uint32_t { red_high = 0, red_low = 1 };
+
 // A colour map: 16-bit intensities per channel (8-bit colours in the high byte).
 struct colour_map {
   uint16_t red[256], green[256], blue[256];
@@ -54,12 +58,15 @@ struct header {
   geometry kept;            // the kept copy's mode (its offsets are 0)
   colour_map cmap;          // the device's colour map
   colour_map kept_cmap;     // the colour map that went with the kept copy
+  uint32_t live_order;      // channel_order of the live pixels
+  uint32_t kept_order;      // channel_order of the kept copy
 };
 static_assert(sizeof(geometry) == 32);
 static_assert(offsetof(header, live) == 32);
 static_assert(offsetof(header, kept) == 64);
 static_assert(offsetof(header, cmap) == 96);
 static_assert(offsetof(header, kept_cmap) == 96 + 1536);
+static_assert(offsetof(header, live_order) == 96 + 2 * 1536);
 static_assert(sizeof(header) <= header_bytes);
 
 inline uint64_t live_bytes(const geometry& g) {
@@ -97,7 +104,8 @@ inline bool fits(const geometry& g, uint64_t room) {
 inline bool valid(const header& h, uint64_t file_size) {
   return std::memcmp(h.magic, magic, sizeof magic) == 0 && h.version == version &&
          h.header_bytes == header_bytes && h.pixel_capacity <= pixel_capacity &&
-         fits(h.live, h.pixel_capacity) && h.kept_valid <= 1 &&
+         fits(h.live, h.pixel_capacity) && h.kept_valid <= 1 && h.live_order <= red_low &&
+         h.kept_order <= red_low &&
          (!h.kept_valid ||
           (fits(h.kept, pixel_capacity) && h.kept.xoffset == 0 && h.kept.yoffset == 0)) &&
          file_bytes(h) <= file_size;
@@ -148,27 +156,39 @@ struct picture {
   uint32_t width = 0, height = 0, bits_per_pixel = 0, line_length = 0;
   const uint8_t* rows = nullptr;  // first visible row
   const colour_map* cmap = nullptr;
+  uint32_t order = red_high;  // channel_order of pixels of 16 bits and more
 };
 
-// The colour of pixel (x, y) as 0xRRGGBB: 8-bit pixels through the colour
-// map, 16-bit as RGB565, 24-bit as B, G, R bytes, 32-bit as 0xAARRGGBB.
+inline uint32_t swap_red_blue(uint32_t rgb) {
+  return (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+}
+
+// The colour of a pixel of 16 bits or more as 0xRRGGBB: 16-bit as RGB565,
+// 24-bit as B, G, R bytes, 32-bit as 0xAARRGGBB; red and blue change
+// places when red is low.
+inline uint32_t colour_of(const uint8_t* px, uint32_t bits_per_pixel, uint32_t order) {
+  uint32_t rgb;
+  switch (bits_per_pixel) {
+    case 16: {
+      uint32_t v = px[0] | px[1] << 8;
+      uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+      rgb = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+      break;
+    }
+    default:  // 24 and 32: blue, green, red bytes
+      rgb = uint32_t{px[2]} << 16 | px[1] << 8 | px[0];
+  }
+  return order == red_low ? swap_red_blue(rgb) : rgb;
+}
+
+// The colour of pixel (x, y) as 0xRRGGBB; 8-bit pixels through the colour map.
 inline uint32_t rgb_at(const picture& p, uint32_t x, uint32_t y) {
   const uint8_t* px = p.rows + static_cast<size_t>(y) * p.line_length;
-  switch (p.bits_per_pixel) {
-    case 8: {
-      uint8_t i = px[x];
-      return (p.cmap->red[i] >> 8) << 16 | (p.cmap->green[i] >> 8) << 8 | p.cmap->blue[i] >> 8;
-    }
-    case 16: {
-      uint32_t v = px[2 * x] | px[2 * x + 1] << 8;
-      uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-      return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-    }
-    case 24:
-      return px[3 * x + 2] << 16 | px[3 * x + 1] << 8 | px[3 * x];
-    default:
-      return (px[4 * x + 2] << 16 | px[4 * x + 1] << 8 | px[4 * x]) & 0xFFFFFFu;
+  if (p.bits_per_pixel == 8) {
+    const uint8_t i = px[x];
+    return (p.cmap->red[i] >> 8) << 16 | (p.cmap->green[i] >> 8) << 8 | p.cmap->blue[i] >> 8;
   }
+  return colour_of(px + size_t{x} * (p.bits_per_pixel / 8), p.bits_per_pixel, p.order);
 }
 
 // A read-only view of a whole virtual screen file.
@@ -225,7 +245,8 @@ class reader {
                    g.line_length,
                    live_pixels() + static_cast<size_t>(g.yoffset) * g.line_length +
                        static_cast<size_t>(g.xoffset) * bytes,
-                   &head().cmap};
+                   &head().cmap,
+                   head().live_order};
   }
 
   // The page that was visible before the last mode change; empty if none
@@ -235,7 +256,8 @@ class reader {
     const geometry g = h.kept;
     const uint64_t at = header_bytes + uint64_t{h.pixel_capacity};
     if (!h.kept_valid || !fits(g, pixel_capacity) || at + page_bytes(g) > size_) return picture{};
-    return picture{g.xres, g.yres, g.bits_per_pixel, g.line_length, base_ + at, &h.kept_cmap};
+    return picture{g.xres,     g.yres,       g.bits_per_pixel, g.line_length,
+                   base_ + at, &h.kept_cmap, h.kept_order};
   }
 
  private:

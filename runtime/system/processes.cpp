@@ -9,6 +9,7 @@
 
 #include "core/core.h"
 #include "core/fatal_signals.h"
+#include "platform/screen_relay.h"
 #include "runtime.h"
 
 namespace {
@@ -31,6 +32,7 @@ extern "C" {
 // below 1 makes no child: the caller stays alone as process 0.
 int32_t intr105(int32_t n) {
   const pid_t parent = getpid();
+  if (n > 0) rt::relay::before_children();  // a child's mode is shown by the parent
   for (int32_t counter = n; counter > 0; --counter) {
     const pid_t pid = fork();
     if (pid == 0) {

@@ -4,11 +4,11 @@
 #include "platform/relay_picture.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -147,29 +147,65 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
   EXPECT_EQ(s.at(1, 2), 0x11111111u);
 }
 
-// Other processes draw while a refresh runs. Pixels that flip and flip back
-// between a refresh's copy and its conversion must not leave the device
-// showing a colour the page no longer holds: once the drawing stops, the
-// next refresh shows the page exactly, or, when the one before found
-// nothing to do (the picture was still), one of the next three.
-TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
-  stand_in s(200, 2, 200, 2, 200 * 4, xrgb8888);
-  s.refresh();
-  std::atomic<bool> done{false};
-  std::thread drawer([&] {
-    // The first, middle and last pixels of row 0 keep the changed span wide.
-    for (int i = 0; i < 300000; ++i) {
-      for (uint32_t x : {0u, 100u, 199u}) {
-        std::atomic_ref<uint8_t>(s.pixels[x]).store(static_cast<uint8_t>(50 + i % 2));
-        std::atomic_ref<uint8_t>(s.pixels[x]).store(static_cast<uint8_t>(60 + i % 3));
-      }
+// Another process draws while a refresh runs: a pixel that changes between
+// the refresh's copy of its span and the conversion, and changes back
+// before the next refresh, must not leave the device showing the colour
+// the page held only for that moment. The drawing comes exactly then: the
+// refresh's copy lies in write-protected memory, and its first store
+// faults into a handler that draws and lets the store go on.
+struct drawer_at_first_copy {
+  static inline uint8_t* copy = nullptr;
+  static inline size_t copy_bytes = 0;
+  static inline uint8_t* row = nullptr;  // the page's row the drawer changes
+  static inline uint32_t row_bytes = 0;
+  static inline uint8_t colour = 0;
+  static inline volatile sig_atomic_t drew = 0;
+
+  static void on_fault(int, siginfo_t* info, void*) {
+    auto* at = static_cast<uint8_t*>(info->si_addr);
+    if (at < copy || at >= copy + copy_bytes) {
+      signal(SIGSEGV, SIG_DFL);  // a fault of the test's own: dies of it
+      return;
     }
-    done.store(true);
-  });
-  while (!done.load()) s.refresh();
-  drawer.join();
-  for (uint32_t i = 0; i < rt::relay::view::still_stride; ++i) s.refresh();
+    for (uint32_t i = 0; i < row_bytes; ++i) row[i] = colour;
+    mprotect(copy, copy_bytes, PROT_READ | PROT_WRITE);
+    drew = 1;
+  }
+};
+
+TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
+  constexpr uint32_t w = 200, h = 2;
+  using drawer = drawer_at_first_copy;
+  drawer::copy_bytes = 1 << 16;
+  void* m =
+      mmap(nullptr, drawer::copy_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  drawer::copy = static_cast<uint8_t*>(m);
+  stand_in s(w, h, w, h, w * 4, xrgb8888);
+  rt::relay::view v(drawer::copy);
+  v.refresh(s.page(), s.dev);
+
+  std::memset(s.pixels.data(), 50, w);  // the whole of row 0 changes...
+  drawer::row = s.pixels.data();
+  drawer::row_bytes = w;
+  drawer::colour = 60;  // ...and changes again while the refresh copies it
+  struct sigaction action {
+  }, saved{};
+  action.sa_sigaction = drawer::on_fault;
+  action.sa_flags = SA_SIGINFO;
+  sigaction(SIGSEGV, &action, &saved);
+  mprotect(drawer::copy, drawer::copy_bytes, PROT_READ);
+  v.refresh(s.page(), s.dev);
+  sigaction(SIGSEGV, &saved, nullptr);
+  mprotect(drawer::copy, drawer::copy_bytes, PROT_READ | PROT_WRITE);
+  EXPECT_EQ(drawer::drew, 1) << "the refresh made no copy of the changed row";
+
+  // Back again before the next refresh: one of the next few shows it
+  // (a refresh that found nothing to do looks at a part of the rows).
+  std::memset(s.pixels.data(), 50, w);
+  for (uint32_t i = 0; i < rt::relay::view::still_stride; ++i) v.refresh(s.page(), s.dev);
   s.expect_shows(1, 0, 0);
+  munmap(m, drawer::copy_bytes);
 }
 
 TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {

@@ -96,6 +96,11 @@ TEST_F(ScreenTest, DamagedScreenFilesAreRefusedByEveryoneAndLeftAlone) {
        false},
       {"pixels somewhere else", [](header& h) { h.header_bytes = 8192; }, full_length, false},
       {"version 2", [](header& h) { h.version = 2; }, full_length, false},
+      {"red low in both pages", [](header& h) { h.live_order = h.kept_order = vscreen::red_low; },
+       full_length, true},
+      {"an unknown channel order", [](header& h) { h.live_order = 2; }, full_length, false},
+      {"an unknown channel order of the kept copy", [](header& h) { h.kept_order = 2; },
+       full_length, false},
       {"kept copy claimed but missing",
        [](header& h) {
          h.kept_valid = 1;

@@ -29,9 +29,9 @@ struct raw_page {
     }
   }
   vscreen::picture view() const {
-    return {width, height, bits, width * bits / 8, pixels.data(), &cmap};
+    return {width, height, bits, width * bits / 8, pixels.data(), &cmap, order};
   }
-  uint32_t width, height, bits;
+  uint32_t width, height, bits, order = vscreen::red_high;
   std::vector<uint8_t> pixels;
   vscreen::colour_map cmap{};
 };
@@ -56,6 +56,11 @@ TEST(PageTracker, ConvertsEveryDepthAsTheReaderDoes) {
     EXPECT_EQ(out, reference(page));
     EXPECT_EQ(changed.first(), 0);
     EXPECT_EQ(changed.end(), 5);
+    // The same pixels with red low are other colours (but for 8 bits).
+    page.order = vscreen::red_low;
+    const changed_rows again = tracker.update(page.view(), 1, out);
+    EXPECT_EQ(out, reference(page));
+    EXPECT_EQ(again.end(), 5);
   }
 }
 

@@ -8,32 +8,19 @@ namespace viewer {
 bool page_tracker::follows(const vscreen::picture& page, uint32_t generation,
                            const picture& out) const {
   return have_ && generation == generation_ && page.width == width_ && page.height == height_ &&
-         page.bits_per_pixel == bits_per_pixel_ && out.width == static_cast<int>(width_) &&
-         out.height == static_cast<int>(height_);
+         page.bits_per_pixel == bits_per_pixel_ && page.order == order_ &&
+         out.width == static_cast<int>(width_) && out.height == static_cast<int>(height_);
 }
 
 void page_tracker::convert(const uint8_t* px, int width, uint32_t* rgb) const {
   const size_t n = static_cast<size_t>(width);
-  switch (bits_per_pixel_) {
-    case 8:
-      for (size_t x = 0; x < n; ++x) rgb[x] = palette_[px[x]];
-      return;
-    case 16:
-      for (size_t x = 0; x < n; ++x) {
-        const uint32_t v = px[2 * x] | px[2 * x + 1] << 8;
-        const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-        rgb[x] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-      }
-      return;
-    case 24:
-      for (size_t x = 0; x < n; ++x)
-        rgb[x] = uint32_t{px[3 * x + 2]} << 16 | px[3 * x + 1] << 8 | px[3 * x];
-      return;
-    default:
-      for (size_t x = 0; x < n; ++x)
-        rgb[x] = uint32_t{px[4 * x + 2]} << 16 | px[4 * x + 1] << 8 | px[4 * x];
-      return;
+  if (bits_per_pixel_ == 8) {
+    for (size_t x = 0; x < n; ++x) rgb[x] = palette_[px[x]];
+    return;
   }
+  const size_t bytes = bits_per_pixel_ / 8;
+  for (size_t x = 0; x < n; ++x)
+    rgb[x] = vscreen::colour_of(px + x * bytes, bits_per_pixel_, order_);
 }
 
 changed_rows page_tracker::update(const vscreen::picture& page, uint32_t generation, picture& out) {
@@ -45,6 +32,7 @@ changed_rows page_tracker::update(const vscreen::picture& page, uint32_t generat
     width_ = page.width;
     height_ = page.height;
     bits_per_pixel_ = page.bits_per_pixel;
+    order_ = page.order;
     raw_.resize(row_bytes * page.height);
     out.width = static_cast<int>(page.width);
     out.height = static_cast<int>(page.height);
