@@ -92,7 +92,7 @@ void sdivx_hardware_row(benchmark::State& state, uint32_t divisor) {
   sdivx_ours<sdivx>(state, divisor);
 }
 void sdivx_software_row(benchmark::State& state, uint32_t divisor) {
-  sdivx_ours<sdivx_software>(state, divisor);
+  sdivx_ours<rt_sdivx_software>(state, divisor);
 }
 void udiv_hardware_row(benchmark::State& state, uint32_t divisor) {
   udiv_ours<rt_udivmod>(state, divisor);

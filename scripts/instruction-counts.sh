@@ -127,7 +127,7 @@ count() {
   tally "$log" "$4" "$calls"
 }
 
-entries='rt_udivmod|sdivx|rt_udivmod_(software|hardware)|sdivx_(software|hardware)|rt_[su]div_by_zero'
+entries='rt_udivmod|sdivx|rt_(udivmod|sdivx)_(software|hardware)|rt_[su]div_by_zero'
 ours_division="^($entries)\$"
 ours_random="^(intr1|intr0|$entries)\$"
 libgcc_division='^libgcc_'

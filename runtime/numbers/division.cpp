@@ -157,7 +157,7 @@ extern "C" {
   return r.quot | static_cast<uint64_t>(r.rem) << 32;
 }
 
-[[gnu::noinline]] int32_t sdivx_software(int32_t dividend, int32_t divisor) {
+[[gnu::noinline]] int32_t rt_sdivx_software(int32_t dividend, int32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_sdiv_by_zero(dividend);
   // All ones where negative, else 0: (x ^ sign) - sign negates x where the
@@ -185,7 +185,7 @@ uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
 
 int32_t sdivx(int32_t dividend, int32_t divisor) {
   if (divisor == 0 || overflow_divisor(divisor) || rt_division_in_software) [[unlikely]]
-    return sdivx_software(dividend, divisor);
+    return rt_sdivx_software(dividend, divisor);
   const rt::sdiv_result r = signed_divide(dividend, divisor);
   dseg.remain = r.rem;
   return r.quot;

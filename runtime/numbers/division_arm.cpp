@@ -111,7 +111,7 @@ extern "C" {
 // the divisor's lowest bit against the dividend's sign, and since negation
 // keeps the lowest bit, the magnitude of the divisor gives the dividend's
 // sign back from it at the end.
-[[gnu::naked, gnu::target("arm")]] int32_t sdivx_software(int32_t, int32_t) {
+[[gnu::naked, gnu::target("arm")]] int32_t rt_sdivx_software(int32_t, int32_t) {
   asm("  eor ip, r1, r0, asr #31\n"
       "  cmp r1, #0\n"
       "  rsbmi r1, r1, #0\n"

@@ -38,7 +38,7 @@ uint64_t rt_udivmod_hardware(uint32_t, uint32_t) {
 // The divider gives -2^31 / -1 as -2^31, the product then wraps, and the
 // remainder is 0, as the software division has them.
 [[gnu::naked, gnu::target("arm"), gnu::section(".text.rt_hardware_division")]]
-int32_t sdivx_hardware(int32_t, int32_t) {
+int32_t rt_sdivx_hardware(int32_t, int32_t) {
   asm("  cmp r1, #0\n"
       "  beq rt_sdiv_by_zero\n"
       RT_SDIV("2", "0", "1")  // sdiv r2, r0, r1

@@ -35,7 +35,7 @@ extern "C" {
 
 // Software until the constructor below has chosen.
 #if defined(__arm__)
-rt_division_entries rt_division = {rt_udivmod_software, sdivx_software};
+rt_division_entries rt_division = {rt_udivmod_software, rt_sdivx_software};
 #else
 bool rt_division_in_software = true;
 #endif
@@ -45,7 +45,7 @@ bool rt_division_in_software = true;
 [[gnu::constructor]] static void choose_division() {
   const bool hardware = processor_divides() && !software_asked();
 #if defined(__arm__)
-  if (hardware) rt_division = {rt_udivmod_hardware, sdivx_hardware};
+  if (hardware) rt_division = {rt_udivmod_hardware, rt_sdivx_hardware};
 #else
   rt_division_in_software = !hardware;
 #endif

@@ -17,13 +17,13 @@ extern "C" {
 
 // The software division behind rt_udivmod and sdivx on every target.
 uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor);
-int32_t sdivx_software(int32_t dividend, int32_t divisor);
+int32_t rt_sdivx_software(int32_t dividend, int32_t divisor);
 
 #if defined(__arm__)
 // 32-bit ARM: rt_udivmod and sdivx jump to the functions held here, the
 // software ones or these.
 uint64_t rt_udivmod_hardware(uint32_t dividend, uint32_t divisor);
-int32_t sdivx_hardware(int32_t dividend, int32_t divisor);
+int32_t rt_sdivx_hardware(int32_t dividend, int32_t divisor);
 
 struct rt_division_entries {
   uint64_t (*udivmod)(uint32_t dividend, uint32_t divisor);
