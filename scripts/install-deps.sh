@@ -12,7 +12,7 @@ if [ "${1:-}" = "demo" ]; then
   [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages="$packages libsdl2-dev"
 else
   packages="$packages libsdl2-dev libpng-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-    clang-format console-data xvfb xdotool python3 pkg-config qemu-user"
+    clang-format xvfb xdotool python3 pkg-config qemu-user"
   # make deb and its tests: the packages and their checks.
   packages="$packages dpkg-dev lintian"
   # The ARM builds: a cross compiler for each ARM target that is not the

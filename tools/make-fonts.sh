@@ -1,6 +1,6 @@
 #!/bin/sh
-# Rebuilds the built-in font tables from Debian's console fonts
-# (packages console-data and console-setup-linux).
+# Rebuilds the built-in font tables from Debian's console fonts (package
+# console-setup-linux) and this project's own glyphs.
 set -e
 cd "$(dirname "$0")/.."
 F=/usr/share/consolefonts
@@ -12,11 +12,9 @@ python3 tools/psf2table.py font16 16 $OUT/font16.cpp $F/FullGreek-TerminusBoldVG
   $F/FullGreek-VGA16.psf.gz $F/Uni2-VGA16.psf.gz
 python3 tools/psf2table.py font14 14 $OUT/font14.cpp \
   $F/FullGreek-Terminus14.psf.gz $F/Vietnamese-Terminus14.psf.gz
-# Box drawing and blocks from one font so that their lines meet, single and
-# double; the triangles and Greek letters from a code-page font, as the
-# unicode tables of the VGA8 fonts give arrows and wrong glyphs for them;
-# the round letters from another; the few signs all lack from the code-page
-# font.
-python3 tools/psf2table.py font8 8 $OUT/font8.cpp \
-  $F/Cyr_a8x8.psf.gz:b0-df $F/cp865-8x8.psf.gz@cp865:10-11,1e-1f,e0-ef \
-  $F/Hebrew-VGA8.psf.gz $F/Uni2-VGA8.psf.gz $F/cp865-8x8.psf.gz@cp865
+# Box drawing, shades and blocks made by rule, so that their lines meet,
+# single and double; the triangles, Greek letters and signs drawn for this
+# project, as the unicode tables of the VGA8 fonts give arrows and wrong
+# glyphs for them or lack them; the round letters from another VGA8 font.
+python3 tools/psf2table.py font8 8 $OUT/font8.cpp box8:b0-df tools/glyphs8.txt \
+  $F/Hebrew-VGA8.psf.gz $F/Uni2-VGA8.psf.gz

@@ -3,7 +3,10 @@
 
 usage: psf2table.py NAME HEIGHT OUT.cpp SOURCE...
 
-Each SOURCE is PATH[@CODEPAGE][:RANGES]. A PSF with a unicode table gives,
+Each SOURCE is PATH[@CODEPAGE][:RANGES]. PATH box8 stands for the box
+drawing, shades and blocks made by rule in box8.py (8 rows), and a PATH
+ending in .txt for glyph pictures drawn by hand (see glyphs8.txt); both are
+this project's own. A PSF with a unicode table gives,
 for each code point, the glyph mapped to that code point's character (or to
 a close stand-in from ALTERNATES). A PSF without a table is laid out in a
 code page, named after @ (cp437, cp865, ...). RANGES (such as 20-7e,b0-df)
@@ -11,6 +14,7 @@ limits the code points a source may give. For each code point the first
 source that has it wins. Codes 0 and 255 stay blank.
 """
 import gzip
+import os
 import struct
 import subprocess
 import textwrap
@@ -75,6 +79,42 @@ def read_psf(path):
     return height, glyphs, table
 
 
+def read_pictures(path, height):
+    """Returns {code: glyph} from a text file of glyph pictures."""
+    glyphs, code, rows = {}, None, []
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.rstrip("\n")
+        if not line or line.startswith("# "):  # rows have no spaces
+            continue
+        if code is None:
+            text, _, ch = line.partition(" ")
+            code = int(text, 16)
+            if ch != cp437_char(code):
+                sys.exit(f"{path}:{number}: code {code:02X} is {cp437_char(code)}, not {ch}")
+            continue
+        if len(line) != 8 or set(line) - set("#."):
+            sys.exit(f"{path}:{number}: a row is eight of '#' and '.'")
+        rows.append(int(line.replace("#", "1").replace(".", "0"), 2))
+        if len(rows) == height:
+            glyphs[code], code, rows = bytes(rows), None, []
+    if code is not None:
+        sys.exit(f"{path}: glyph {code:02X} has fewer than {height} rows")
+    return glyphs
+
+
+def read_source(path, height):
+    """Returns (height, glyphs, table); own sources give glyphs as {code: glyph}."""
+    if path == "box8":
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        sys.dont_write_bytecode = True  # no __pycache__ in tools/
+        import box8
+
+        return 8, box8.glyphs(), None
+    if path.endswith(".txt"):
+        return height, read_pictures(path, height), None
+    return read_psf(path)
+
+
 def parse_source(argument):
     path, ranges = argument, None
     if ":" in argument:
@@ -91,6 +131,8 @@ def glyph_from(source, code):
     path, codepage, ranges, (height, glyphs, table) = source
     if ranges and not any(lo <= code <= hi for lo, hi in ranges):
         return None
+    if table is None:
+        return glyphs.get(code)
     if codepage:
         ch = cp437_char(code)
         try:
@@ -116,7 +158,7 @@ def main():
     sources = []
     for argument in sys.argv[4:]:
         path, codepage, ranges = parse_source(argument)
-        font = read_psf(path)
+        font = read_source(path, height)
         if font[0] != height:
             sys.exit(f"{path}: glyphs are {font[0]} rows high, not {height}")
         sources.append((path, codepage, ranges, font))
@@ -132,12 +174,15 @@ def main():
             sys.exit(f"no source has a glyph for code {code:#04x}")
     with open(out, "w") as f:
         f.write(f"// The built-in {height}-row font, code page 437, made by tools/psf2table.py\n")
-        f.write("// from Linux console fonts:\n")
+        own = any(origin_of(path) == OWN for path, _, _, _ in sources)
+        f.write(f"// from Linux console fonts{' and glyphs of this project' if own else ''}:\n")
         packages = []
         for number, (path, codepage, _, _) in enumerate(sources):
-            package = debian_package(path)
+            package = origin_of(path)
             packages.append(package)
-            f.write(f"//   {path}{'@' + codepage if codepage else ''} (Debian package {package}):\n")
+            where = package if package == OWN else f"Debian package {package}"
+            shown = "tools/box8.py" if path == "box8" else path
+            f.write(f"//   {shown}{'@' + codepage if codepage else ''} ({where}):\n")
             for line in textwrap.wrap(spans(origin.get(number, [])), 86):
                 f.write(f"//     codes {line}\n")
         for package in dict.fromkeys(packages):
@@ -165,7 +210,9 @@ def spans(codes):
     return ", ".join(out) or "none"
 
 
-def debian_package(path):
+def origin_of(path):
+    if path == "box8" or path.endswith(".txt"):
+        return OWN
     try:
         found = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
     except OSError:
@@ -173,8 +220,10 @@ def debian_package(path):
     return found.stdout.split(":", 1)[0] if found.returncode == 0 else "unknown"
 
 
+OWN = "this project"
+
 LICENCES = {
-    "console-data": "GPL-2.0 (/usr/share/doc/console-data/copyright)",
+    OWN: "MIT, as the rest of it (LICENSE)",
     "console-setup-linux": "public domain as console fonts; the Terminus and VGA "
     "BDF sources are under SIL OFL 1.1 and MIT-style terms "
     "(/usr/share/doc/keyboard-configuration/copyright.fonts.gz)",
