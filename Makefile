@@ -1,6 +1,7 @@
 # make test   builds and runs every test: native, native under AddressSanitizer
 #             and UndefinedBehaviorSanitizer, a short run of every fuzz target,
-#             then 32-bit ARM under qemu-arm, 64-bit ARM under qemu-aarch64,
+#             then 32-bit ARM under qemu-arm, the ARMv6 build under qemu's
+#             ARM1176 model (make armv6), 64-bit ARM under qemu-aarch64,
 #             then the emulated machines with real kernels (make test-kernels)
 #             and builds and runs examples/hello against the installed
 #             run-time for each target, the native tests again in the Release
@@ -14,12 +15,13 @@
 #             install), which only installs what make built
 # make deb    builds the Debian packages libpirt-dev and pirt-tools for the
 #             machine's architecture and the ARM ones (build/deb/ARCH/packages)
-# make bench  runs the benchmarks, counts 32-bit ARM instructions under
+# make bench  runs the benchmarks, counts ARM instructions under
 #             qemu-arm and rewrites docs/performance.md
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 ARM := build/arm
 ARM64 := build/arm64
+ARMV6 := build/armv6
 BENCH := build/bench
 # Every benchmark runs this many repetitions, interleaved with the others of
 # its suite; the report takes their medians.
@@ -39,9 +41,9 @@ CONFIGURE := cmake --log-level=NOTICE -DPIRT_WERROR=ON
 SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps deps-demo native arm arm64 release sanitize fuzz test test-native test-arm test-arm64 \
-  test-sanitize test-fuzz test-kernels test-examples test-release test-packages demo install deb \
-  deb-native bench format clean
+.PHONY: all deps deps-demo native arm arm64 armv6 armv6-build release sanitize fuzz test test-native \
+  test-arm test-armv6 test-arm64 test-sanitize test-fuzz test-kernels test-examples test-release \
+  test-packages demo install deb deb-native bench format clean
 
 all: native release
 
@@ -64,6 +66,19 @@ arm64: deps
 	$(CONFIGURE) -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
 	cmake --build $(ARM64) -j $(JOBS)
+
+# The ARM1176 build: Debian's armel libraries (ARMv5TE) and the run-time as
+# ARMv6 code with VFP, soft-float calls; every test runs under qemu's ARM1176
+# model, which refuses any instruction the Pi Zero and Pi 1 lack.
+armv6-build: deps
+	$(CONFIGURE) -S . -B $(ARMV6) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm-linux-gnueabi.cmake
+	cmake --build $(ARMV6) -j $(JOBS)
+
+armv6: armv6-build
+	./scripts/run-suite.sh armv6 $(ARMV6) -j $(JOBS)
+
+test-armv6: armv6
 
 # The run-time, the demo, the viewer and vscreen-png (with libpng) and the
 # manual pages, with no tests: what make demo and make install need, built
@@ -179,10 +194,10 @@ test-packages: deb
 	$(foreach a,$(DEB_CROSS),$(call test_packages,$(a),$(CURDIR)/$(TOOLCHAIN_$(a))))
 
 # Every suite, then their summary lines (also when one failed).
-TEST_SUITES := native sanitize fuzz armhf arm64 kernels examples release packages
+TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages
 test:
 	@rm -rf $(SUMMARY)
-	@status=0; $(MAKE) test-native test-sanitize test-fuzz test-arm test-arm64 test-kernels \
+	@status=0; $(MAKE) test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
 	  test-examples test-release test-packages || status=$$?; \
 	echo "== make test summary"; \
 	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \

@@ -1,10 +1,14 @@
-// Software division against the processor's divide instruction. Operands
-// come from arrays, so the compiler cannot fold or strength-reduce them.
+// The run-time's division entries against the compiler's / and %, on both
+// paths: sdivx and rt_udivmod as the application and the run-time call them
+// (the processor's divider, which start-up chooses here), and the software
+// division behind them. Operands come from arrays, so the compiler cannot
+// fold or strength-reduce them.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "numbers/division_path.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -30,14 +34,19 @@ operands make_operands(uint32_t divisor) {
   return o;
 }
 
+// The rows of the entries are the divider's; a run told to divide in
+// software (RT_DIVISION=software) measures nothing there.
+template <int32_t (*Entry)(int32_t, int32_t)>
 void sdivx_ours(benchmark::State& state, uint32_t divisor) {
+  if (Entry == sdivx && !rt::division_in_hardware()) state.SkipWithError("no hardware division");
   const operands o = make_operands(divisor);
   size_t i = 0;
   for (auto _ : state) {
     const int32_t a = static_cast<int32_t>(o.dividends[i]);
     const int32_t b = static_cast<int32_t>(o.divisors[i]);
-    benchmark::DoNotOptimize(sdivx(a, b));
-    benchmark::DoNotOptimize(dseg.remain);
+    // The entry stores the remainder in remain, where the application
+    // finds it.
+    benchmark::DoNotOptimize(Entry(a, b));
     i = (i + 1) & (operand_count - 1);
   }
 }
@@ -54,11 +63,15 @@ void sdivx_ref(benchmark::State& state, uint32_t divisor) {
   }
 }
 
+template <uint64_t (*Entry)(uint32_t, uint32_t)>
 void udiv_ours(benchmark::State& state, uint32_t divisor) {
+  if (Entry == rt_udivmod && !rt::division_in_hardware()) {
+    state.SkipWithError("no hardware division");
+  }
   const operands o = make_operands(divisor);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rt::udiv(o.dividends[i], o.divisors[i]));
+    benchmark::DoNotOptimize(Entry(o.dividends[i], o.divisors[i]));
     i = (i + 1) & (operand_count - 1);
   }
 }
@@ -75,20 +88,33 @@ void udiv_ref(benchmark::State& state, uint32_t divisor) {
   }
 }
 
+void sdivx_hardware_row(benchmark::State& state, uint32_t divisor) {
+  sdivx_ours<sdivx>(state, divisor);
+}
+void sdivx_software_row(benchmark::State& state, uint32_t divisor) {
+  sdivx_ours<rt_sdivx_software>(state, divisor);
+}
+void udiv_hardware_row(benchmark::State& state, uint32_t divisor) {
+  udiv_ours<rt_udivmod>(state, divisor);
+}
+void udiv_software_row(benchmark::State& state, uint32_t divisor) {
+  udiv_ours<rt_udivmod_software>(state, divisor);
+}
+
 }  // namespace
 
-// Mispredicted branches make the uniform rows sensitive to what else the
-// machine runs; make bench runs interleaved repetitions and the report takes
-// their median.
-BENCHMARK_CAPTURE(sdivx_ours, 0, 0u)->Name("sdivx_uniform/ours");
-BENCHMARK_CAPTURE(sdivx_ref, 0, 0u)->Name("sdivx_uniform/ref");
-BENCHMARK_CAPTURE(sdivx_ours, 10, 10u)->Name("sdivx_by10/ours");
-BENCHMARK_CAPTURE(sdivx_ref, 10, 10u)->Name("sdivx_by10/ref");
-BENCHMARK_CAPTURE(sdivx_ours, 7, 7u)->Name("sdivx_by7/ours");
-BENCHMARK_CAPTURE(sdivx_ref, 7, 7u)->Name("sdivx_by7/ref");
-BENCHMARK_CAPTURE(udiv_ours, 0, 0u)->Name("udiv_uniform/ours");
-BENCHMARK_CAPTURE(udiv_ref, 0, 0u)->Name("udiv_uniform/ref");
-BENCHMARK_CAPTURE(udiv_ours, 10, 10u)->Name("udiv_by10/ours");
-BENCHMARK_CAPTURE(udiv_ref, 10, 10u)->Name("udiv_by10/ref");
-BENCHMARK_CAPTURE(udiv_ours, 7, 7u)->Name("udiv_by7/ours");
-BENCHMARK_CAPTURE(udiv_ref, 7, 7u)->Name("udiv_by7/ref");
+// The software division's mispredicted branches make its uniform rows
+// sensitive to what else the machine runs; make bench runs interleaved
+// repetitions and the report takes their median.
+#define RT_DIVISION_ROWS(row, divisor)                                                             \
+  BENCHMARK_CAPTURE(sdivx_hardware_row, divisor, divisor##u)->Name("sdivx_" row "/ours");          \
+  BENCHMARK_CAPTURE(sdivx_ref, divisor, divisor##u)->Name("sdivx_" row "/ref");                    \
+  BENCHMARK_CAPTURE(udiv_hardware_row, divisor, divisor##u)->Name("udiv_" row "/ours");            \
+  BENCHMARK_CAPTURE(udiv_ref, divisor, divisor##u)->Name("udiv_" row "/ref");                      \
+  BENCHMARK_CAPTURE(sdivx_software_row, divisor, divisor##u)->Name("sdivx_software_" row "/ours"); \
+  BENCHMARK_CAPTURE(sdivx_ref, divisor, divisor##u)->Name("sdivx_software_" row "/ref");           \
+  BENCHMARK_CAPTURE(udiv_software_row, divisor, divisor##u)->Name("udiv_software_" row "/ours");   \
+  BENCHMARK_CAPTURE(udiv_ref, divisor, divisor##u)->Name("udiv_software_" row "/ref");
+RT_DIVISION_ROWS("uniform", 0)
+RT_DIVISION_ROWS("by10", 10)
+RT_DIVISION_ROWS("by7", 7)

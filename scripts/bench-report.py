@@ -7,7 +7,7 @@ RESULTS_DIR holds one <suite>_bench.json per benchmark executable;
 TARGETS_DIR holds the matching <suite>.targets files (see bench/README.md)
 and, for any suite, <suite>.notes: text printed under its table. An
 instructions.tsv in RESULTS_DIR (scripts/instruction-counts.sh) becomes the
-table of 32-bit ARM instruction counts, with instructions.notes under it: a
+table of ARM instruction counts, with instructions.notes under it: a
 row with libgcc's count is judged against it, a row with a limit by it.
 
 Every benchmark runs several repetitions, interleaved with the others of its
@@ -169,7 +169,7 @@ def instruction_table(results_dir, targets_dir):
     if not os.path.exists(path):
         return []
     lines = [
-        "## instructions (32-bit ARM)",
+        "## instructions (ARM)",
         "",
         "| What is measured | Ours | libgcc | Ratio | Target | Met |",
         "|---|---|---|---|---|---|",

@@ -9,6 +9,10 @@ Thumb), its mnemonic, less condition and data type, must be on the ARMv6
 and VFPv2 list below, and VFP operands must stay within VFPv2: no Q
 registers, D registers d0-d15 only, no immediate moves or fixed-point
 conversions, and only the f32, f64, s32, u32 and 32-bit data types.
+
+One exception: the section .text.rt_hardware_division holds the division
+entries that start-up takes only where the kernel reports a divide
+instruction, and udiv and sdiv are allowed there, and nowhere else.
 """
 import argparse
 import re
@@ -58,11 +62,16 @@ VFP2 = {"vadd", "vsub", "vmul", "vnmul", "vmla", "vmls", "vnmla", "vnmls", "vdiv
         "vpop", "vldmia", "vldmdb", "vstmia", "vstmdb", "vldm", "vstm"}
 VFP2_TYPES = {"f32", "f64", "s32", "u32", "32"}
 
+# Sections whose code runs only on processors that have more than ARMv6, with
+# the instructions they may use beyond it.
+CHOSEN_AT_RUN_TIME = {".text.rt_hardware_division": {"udiv", "sdiv"}}
+
 # objdump -d: "  1c:\te1b20f9f \tldrexd\tr0, [r2]" (ARM) or "  38:\tb108      \tcbz\t..."
 # and "  3c:\tf000 b800 \tb.w\t..." (Thumb).
 LINE = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+?)\s*\t(\S+)\s*(.*)$")
 FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 FILE = re.compile(r"^(\S.*):\s+file format")
+SECTION = re.compile(r"^Disassembly of section (\S+):$")
 
 
 def base_of(mnemonic, allowed):
@@ -98,7 +107,7 @@ def vfp_fault(mnemonic, operands):
     return None
 
 
-def fault(encoding, mnemonic, operands):
+def fault(encoding, mnemonic, operands, allowed=ARM):
     if mnemonic.startswith("."):
         return None  # literal pool data (.word, .short, .byte)
     if "<UNDEFINED>" in operands or "<UNPREDICTABLE>" in operands:
@@ -107,7 +116,7 @@ def fault(encoding, mnemonic, operands):
         return "Thumb code (ARMv6 programs run in ARM state)"
     if mnemonic.startswith("v"):
         return vfp_fault(mnemonic, operands)
-    if base_of(mnemonic, ARM) is None:
+    if base_of(mnemonic, allowed) is None:
         return "not an ARMv6 instruction"
     return None
 
@@ -115,18 +124,23 @@ def fault(encoding, mnemonic, operands):
 def check(objdump, objects):
     listing = subprocess.run([objdump, "-d", *objects], check=True, capture_output=True,
                              text=True).stdout
-    where, function, count, faults = "", "", 0, []
+    where, section, function, count, faults, beyond = "", "", "", 0, [], 0
     for line in listing.splitlines():
         if m := FILE.match(line):
             where = m.group(1)
+        elif m := SECTION.match(line):
+            section = m.group(1)
         elif m := FUNCTION.match(line):
             function = m.group(1)
         elif m := LINE.match(line):
             encoding, mnemonic, operands = m.groups()
             count += 1
-            if why := fault(encoding.strip(), mnemonic, operands):
+            extra = CHOSEN_AT_RUN_TIME.get(section, set())
+            if why := fault(encoding.strip(), mnemonic, operands, ARM | extra):
                 faults.append(f"{where} <{function}>: {mnemonic} {operands.strip()}  ({why})")
-    return count, faults
+            elif base_of(mnemonic, extra):
+                beyond += 1
+    return count, faults, beyond
 
 
 def main():
@@ -134,7 +148,7 @@ def main():
     parser.add_argument("--objdump", default="arm-linux-gnueabihf-objdump")
     parser.add_argument("objects", nargs="+")
     args = parser.parse_args()
-    count, faults = check(args.objdump, args.objects)
+    count, faults, beyond = check(args.objdump, args.objects)
     for f in faults:
         print(f, file=sys.stderr)
     if faults:
@@ -144,7 +158,9 @@ def main():
     if count == 0:
         print("armv6 check: no instructions found", file=sys.stderr)
         return 1
-    print(f"armv6 check: {count} instructions in {len(args.objects)} files, all ARMv6 + VFPv2")
+    chosen = ", ".join(sorted(CHOSEN_AT_RUN_TIME))
+    print(f"armv6 check: {count} instructions in {len(args.objects)} files, all ARMv6 + VFPv2 "
+          f"but {beyond} divide instructions in {chosen}, chosen at run time")
     return 0
 
 

@@ -22,7 +22,9 @@ else
   # The armel libgcc holds the division routines that the instruction
   # counts of make bench compare with.
   [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
-  # The ARM1176 build whose relay refreshes make bench counts.
+  # The ARM1176 build (make armv6, and the relay's and the division's counts
+  # in make bench): Debian's armel toolchain, whose libraries run on the
+  # ARM1176 model of qemu-arm.
   packages="$packages g++-arm-linux-gnueabi"
   # The emulated machines boot on x86_64 hosts only.
   [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"

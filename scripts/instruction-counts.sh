@@ -1,34 +1,52 @@
 #!/bin/sh
-# Counts the 32-bit ARM instructions that one call of an operation executes,
-# from qemu-arm's execution trace: -d in_asm logs each translated block with
-# its instructions, -d exec with nochain logs every execution of a block.
+# Counts the ARM instructions that one call of an operation executes, from
+# qemu's execution trace: -d in_asm logs each translated block with its
+# instructions, -d exec with nochain logs every execution of a block.
 # Blocks are charged to the function that qemu names for them, so only the
 # operation's own functions count, not the probe's loop. Conditional
 # instructions that do not execute are counted, as the processor issues them.
 #
-# The probes are built for ARMv6 in ARM state with VFP hard-float, the
-# Raspberry Pi's first processor. The division is counted against libgcc's
+# The division is counted on each path of each ARM build, on the processor
+# the build is for: the armhf build (ARMv6 in ARM state, VFP hard-float) on
+# qemu's Cortex-A7 (the Pi 2), with its divider and told to divide in
+# software (RT_DIVISION=software); the ARMv6 build (armel libraries, VFP
+# soft-float calls) on the ARM1176 of the Pi Zero and Pi 1, which has no
+# divider; the arm64 build on the Cortex-A76 of the Pi 5, both paths. The
+# software division of the 32-bit builds is counted against libgcc's
 # ARM-state routines from the armel cross libgcc, divided on the same
-# operands by bench/libgcc_division_probe.cpp.
+# operands by bench/libgcc_division_probe.cpp; the hardware division against
+# a fixed number of instructions a call.
 #
 # Usage: instruction-counts.sh ARM_BUILD_DIR OUTPUT.tsv
+# The ARMv6 and arm64 probes are built beside ARM_BUILD_DIR, in
+# ARM_BUILD_DIRv6 and ARM_BUILD_DIR64.
 # Writes: row, what is measured, our instructions per call, libgcc's (or
-# nothing where there is no reference), the most allowed (or nothing).
+# nothing where there is no reference), the most a call or refresh may
+# take (or nothing).
 set -e
 build=$1
 out=$2
 [ -n "$build" ] && [ -n "$out" ] || { echo "usage: $0 ARM_BUILD_DIR OUTPUT.tsv" >&2; exit 2; }
-if ! command -v qemu-arm >/dev/null || ! command -v arm-linux-gnueabihf-g++ >/dev/null; then
-  echo "instruction-counts: no qemu-arm or ARM cross compiler; counts not made" >&2
-  exit 0
-fi
+for tool in qemu-arm qemu-aarch64 arm-linux-gnueabihf-g++ arm-linux-gnueabi-g++ aarch64-linux-gnu-g++; do
+  if ! command -v $tool >/dev/null; then
+    echo "instruction-counts: no $tool; counts not made" >&2
+    exit 0
+  fi
+done
 top=$(cd "$(dirname "$0")/.." && pwd)
 flags="-fno-pie -march=armv6 -marm -mfpu=vfp -mfloat-abi=hard"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabihf.cmake" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target instruction_probe -j "${JOBS:-4}" >/dev/null
-probe="$build/bench/instruction_probe"
+# probe BUILD_DIR TOOLCHAIN [cmake arguments]: builds the probe there.
+probe() {
+  dir=$1
+  toolchain=$2
+  shift 2
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$toolchain.cmake" "$@" >/dev/null
+  cmake --build "$dir" --target instruction_probe -j "${JOBS:-4}" >/dev/null
+}
+probe "$build" arm-linux-gnueabihf -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+probe "${build}v6" arm-linux-gnueabi
+probe "${build}64" aarch64-linux-gnu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/trace"
@@ -101,52 +119,80 @@ print(executed / calls)
 PY
 }
 
-# count PROBE OPERATION SYMBOLS: instructions per call charged to SYMBOLS.
+# count "EMULATOR" PROBE OPERATION SYMBOLS: instructions per call charged to
+# SYMBOLS. The emulator's words may start with settings of the environment.
 count() {
-  qemu-arm -d in_asm,exec,nochain -D "$log" "$1" "$2" "$calls" >/dev/null
-  tally "$log" "$3" "$calls"
+  # shellcheck disable=SC2086
+  env $1 -d in_asm,exec,nochain -D "$log" "$2" "$3" "$calls" </dev/null >/dev/null
+  tally "$log" "$4" "$calls"
 }
 
-ours_division='^(rt_udivmod|sdivx|rt_[su]div_by_zero)$'
-ours_random='^(intr1|sdivx|rt_sdiv_by_zero|intr0)$'
+entries='rt_udivmod|sdivx|rt_(udivmod|sdivx)_(software|hardware)|rt_[su]div_by_zero'
+ours_division="^($entries)\$"
+ours_random="^(intr1|intr0|$entries)\$"
 libgcc_division='^libgcc_'
 libgcc_random='^(libgcc_|.*libgcc_random.*)'
-# operation; our functions; libgcc's functions; instructions added to
-# libgcc's count (the store of remain that its signed entry leaves to the
-# caller); what is measured
-: >"$out"
-while IFS=';' read -r op ours theirs extra what; do
-  [ -n "$op" ] || continue
-  mine=$(count "$probe" "$op" "$ours")
+qemu_v7="qemu-arm -cpu cortex-a7"
+qemu_v6="qemu-arm -cpu arm1176"
+qemu_a76="qemu-aarch64 -cpu cortex-a76"
+
+# libgcc's counts, one per operation, the same for every 32-bit row.
+reference_count() {
+  cached="$work/reference-$1"
+  [ -f "$cached" ] || count qemu-arm "$reference" "$1" "$2" >"$cached"
+  cat "$cached"
+}
+
+# row ID WHAT EMULATOR PROBE OPERATION OURS THEIRS EXTRA LIMIT: one line of
+# the table; THEIRS empty or no reference probe leaves libgcc's column
+# empty, EXTRA is added to libgcc's count, LIMIT is the most a call may take.
+row() {
+  mine=$(count "$3" "$4" "$5" "$6")
   ref=
-  if [ -n "$reference" ] && [ -n "$theirs" ]; then
-    ref=$(python3 -c "print($(count "$reference" "$op" "$theirs") + $extra)")
+  if [ -n "$reference" ] && [ -n "$7" ]; then
+    ref=$(python3 -c "print($(reference_count "$5" "$7") + $8)")
   fi
-  printf '%s\t%s\t%.1f\t%s\n' "$op" "$what" "$mine" \
-    "$( [ -n "$ref" ] && printf '%.1f' "$ref")" >>"$out"
-done <<LIST
-udiv-uniform;$ours_division;$libgcc_division;0;udiv on uniform random 32-bit operands
-udiv-10;$ours_division;$libgcc_division;0;udiv of uniform random dividends by 10
-udiv-7;$ours_division;$libgcc_division;0;udiv of uniform random dividends by 7
-sdivx-uniform;$ours_division;$libgcc_division;1;sdivx on uniform random 32-bit operands
-sdivx-10;$ours_division;$libgcc_division;1;sdivx of uniform random dividends by 10
-sdivx-7;$ours_division;$libgcc_division;1;sdivx of uniform random dividends by 7
-intr1-100;$ours_random;$libgcc_random;0;intr1(100), two signed divisions a call
-point;^intr41\$;;0;intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen
+  printf '%s\t%s\t%.1f\t%s\t%s\n' "$1" "$2" "$mine" \
+    "$( [ -n "$ref" ] && printf '%.1f' "$ref")" "$9" >>"$out"
+}
+
+: >"$out"
+# configuration; probe; emulator, after settings of the environment;
+# compared with: libgcc, the hardware limits, or nothing; what
+while IFS=';' read -r config dir emulator against where; do
+  # operation; our functions; libgcc's functions; instructions added to
+  # libgcc's count (the store of remain that its signed entry leaves to the
+  # caller); the most a hardware division may take; what is measured
+  while IFS=';' read -r op ours theirs extra limit what; do
+    [ "$against" = libgcc ] || theirs=
+    [ "$against" = limit ] || limit=
+    row "$config/$op" "$what: $where" "$emulator" "$dir/bench/instruction_probe" "$op" "$ours" \
+      "$theirs" "$extra" "$limit"
+  done <<LIST
+udiv-uniform;$ours_division;$libgcc_division;0;10;udiv on uniform random 32-bit operands
+udiv-10;$ours_division;$libgcc_division;0;10;udiv of uniform random dividends by 10
+udiv-7;$ours_division;$libgcc_division;0;10;udiv of uniform random dividends by 7
+sdivx-uniform;$ours_division;$libgcc_division;1;12;sdivx on uniform random 32-bit operands
+sdivx-10;$ours_division;$libgcc_division;1;12;sdivx of uniform random dividends by 10
+sdivx-7;$ours_division;$libgcc_division;1;12;sdivx of uniform random dividends by 7
+intr1-100;$ours_random;$libgcc_random;0;;intr1(100), two signed divisions a call
 LIST
+done <<CONFIGS
+armhf-software;$build;RT_DIVISION=software $qemu_v7;libgcc;armhf, software (Cortex-A7 with RT_DIVISION=software)
+armhf-hardware;$build;$qemu_v7;limit;armhf, divider (Cortex-A7)
+armv6;${build}v6;$qemu_v6;libgcc;ARMv6 build, software (ARM1176)
+arm64-software;${build}64;RT_DIVISION=software $qemu_a76;none;arm64, software (Cortex-A76 with RT_DIVISION=software)
+arm64-hardware;${build}64;$qemu_a76;limit;arm64, divider (Cortex-A76)
+CONFIGS
+row point "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen (armhf)" "$qemu_v7" \
+  "$build/bench/instruction_probe" point '^intr41$' "" 0 ""
 
 # The relay's refreshes: bench/relay_probe built for the ARM1176 with the
 # armel toolchain (whose C library's memcpy and memset, which a refresh
 # calls, are ARMv5 code) and run under qemu's ARM1176, one refresh per
 # situation; everything between the probe's markers counts. Each row has
 # the most instructions it may take.
-if ! command -v arm-linux-gnueabi-g++ >/dev/null; then
-  echo "instruction-counts: no armel cross compiler; no relay counts" >&2
-  exit 0
-fi
 armv6="${build}v6"
-cmake -S "$top" -B "$armv6" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabi-armv6.cmake" >/dev/null
 cmake --build "$armv6" --target relay_probe -j "${JOBS:-4}" >/dev/null
 while IFS=';' read -r op limit what; do
   [ -n "$op" ] || continue

@@ -1,13 +1,16 @@
-// Integer division in software: the run-time never uses the processor's
-// divide instruction. The cases are taken in a fixed order (divisor 0, then
-// 1, a dividend not above the divisor, a power-of-two divisor) and the
-// general case is an unrolled run of compare-subtract steps entered at the
-// step for the highest useful shift s, so a division costs s + 1 steps.
-// 32-bit ARM has entries of its own (division_arm.cpp); this file holds the
-// zero-divisor error they share and the entries for the other targets.
+// Integer division: the processor's divide instruction where it has one
+// (division_path.cpp chooses), otherwise the software division. That takes
+// its cases in a fixed order (divisor 0, then 1, a dividend not above the
+// divisor, a power-of-two divisor), and the general case is an unrolled run
+// of compare-subtract steps entered at the step for the highest useful
+// shift s, so a division costs s + 1 steps.
+// 32-bit ARM has entries of its own (division_arm.cpp and
+// division_arm_hardware.cpp); this file holds the zero-divisor error they
+// share and the entries for the other targets.
 #include <bit>
 
 #include "core/core.h"
+#include "numbers/division_path.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -124,18 +127,37 @@ using rt::udiv_result;
   return steps_from(std::bit_width(dividend) - std::bit_width(divisor), dividend, divisor);
 }
 
+// The divider's signed division: -2^31 / -1 must wrap to -2^31 with
+// remainder 0, as in the software division. AArch64's sdiv does so (C++'s /
+// leaves it undefined); x86-64 traps, so there divisor -1 goes to the
+// software division.
+#if defined(__aarch64__)
+[[gnu::always_inline]] inline bool overflow_divisor(int32_t) { return false; }
+[[gnu::always_inline]] inline rt::sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+  int32_t quot;
+  asm("sdiv %w0, %w1, %w2" : "=r"(quot) : "r"(dividend), "r"(divisor));
+  const uint32_t product = static_cast<uint32_t>(quot) * static_cast<uint32_t>(divisor);
+  return {quot, static_cast<int32_t>(static_cast<uint32_t>(dividend) - product)};
+}
+#else
+[[gnu::always_inline]] inline bool overflow_divisor(int32_t divisor) { return divisor == -1; }
+[[gnu::always_inline]] inline rt::sdiv_result signed_divide(int32_t dividend, int32_t divisor) {
+  return {dividend / divisor, dividend % divisor};
+}
+#endif
+
 }  // namespace
 
 extern "C" {
 
-uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
+[[gnu::noinline]] uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_udiv_by_zero(dividend);
   const rt::udiv_result r = divide(dividend, divisor);
   return r.quot | static_cast<uint64_t>(r.rem) << 32;
 }
 
-int32_t sdivx(int32_t dividend, int32_t divisor) {
+[[gnu::noinline]] int32_t rt_sdivx_software(int32_t dividend, int32_t divisor) {
   if (divisor == 0) [[unlikely]]
     return rt_sdiv_by_zero(dividend);
   // All ones where negative, else 0: (x ^ sign) - sign negates x where the
@@ -151,6 +173,22 @@ int32_t sdivx(int32_t dividend, int32_t divisor) {
   const uint32_t rem = (r.rem ^ rem_sign) - rem_sign;
   dseg.remain = static_cast<int32_t>(rem);
   return static_cast<int32_t>(quot);
+}
+
+// The processor's division, unless start-up chose the software one.
+// Divisor 0 goes to the software division for the error.
+uint64_t rt_udivmod(uint32_t dividend, uint32_t divisor) {
+  if (divisor == 0 || rt_division_in_software) [[unlikely]]
+    return rt_udivmod_software(dividend, divisor);
+  return dividend / divisor | static_cast<uint64_t>(dividend % divisor) << 32;
+}
+
+int32_t sdivx(int32_t dividend, int32_t divisor) {
+  if (divisor == 0 || overflow_divisor(divisor) || rt_division_in_software) [[unlikely]]
+    return rt_sdivx_software(dividend, divisor);
+  const rt::sdiv_result r = signed_divide(dividend, divisor);
+  dseg.remain = r.rem;
+  return r.quot;
 }
 
 }  // extern "C"

@@ -1,14 +1,18 @@
-// The division entries for 32-bit ARM, written for ARM state, where every
-// instruction can be conditional and the compare-subtract steps have one
-// size, so that the entry into them is a computed jump. Only instructions
-// that ARMv6 has are used (clz came with ARMv5).
+// The division entries for 32-bit ARM and the software division behind
+// them, written for ARM state, where every instruction can be conditional
+// and the compare-subtract steps have one size, so that the entry into them
+// is a computed jump. Only instructions that ARMv6 has are used (clz came
+// with ARMv5).
 //
 // Registers follow the procedure-call standard: arguments in r0 and r1, r2,
 // r3 and ip free, results in r0 (and r1 for the 64-bit unsigned result).
 #if defined(__arm__)
 
+#include "numbers/division_arm.h"
+
 #include <cstddef>
 
+#include "numbers/division_path.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -38,26 +42,34 @@
   "  add pc, pc, " index "\n"                   \
   prefix "_table:\n"
 
-// The address of remain: a literal in a static program; in a
-// position-independent one a literal with its distance from the pc, one for
-// each of the four places that store the remainder.
+// The entries jump to the division chosen at start-up (rt_division): one
+// load of its address, one load into pc, which leave the arguments and lr
+// as the caller set them.
 #if defined(__PIC__)
-#define RT_REMAIN_ADDRESS(reg, id)                        \
-  "  ldr " reg ", .Lremain_at" id "_%=\n"                 \
-  ".Lremain_pc" id "_%=: add " reg ", pc, " reg "\n"
-#define RT_REMAIN_LITERAL(id)                                                    \
-  ".Lremain_at" id "_%=: .word dseg + %c[remain] - (.Lremain_pc" id "_%= + 8)\n"
-#define RT_REMAIN_LITERALS \
-  RT_REMAIN_LITERAL("1") RT_REMAIN_LITERAL("2") RT_REMAIN_LITERAL("3") RT_REMAIN_LITERAL("4")
+#define RT_DIVISION_JUMP         \
+  "  ldr ip, 1f\n"              \
+  "0: add ip, pc, ip\n"         \
+  "  ldr pc, [ip, #%c[slot]]\n" \
+  "1: .word rt_division - (0b + 8)\n"
 #else
-#define RT_REMAIN_ADDRESS(reg, id) "  ldr " reg ", =dseg + %c[remain]\n"
-#define RT_REMAIN_LITERALS "  .ltorg\n"
+#define RT_DIVISION_JUMP         \
+  "  ldr ip, =rt_division\n"    \
+  "  ldr pc, [ip, #%c[slot]]\n" \
+  "  .ltorg\n"
 #endif
 
 extern "C" {
 
-// Quotient in the low word (r0), remainder in the high word (r1).
 [[gnu::naked, gnu::target("arm")]] uint64_t rt_udivmod(uint32_t, uint32_t) {
+  asm(RT_DIVISION_JUMP : : [slot] "i"(offsetof(rt_division_entries, udivmod)));
+}
+
+[[gnu::naked, gnu::target("arm")]] int32_t sdivx(int32_t, int32_t) {
+  asm(RT_DIVISION_JUMP : : [slot] "i"(offsetof(rt_division_entries, sdivx)));
+}
+
+// Quotient in the low word (r0), remainder in the high word (r1).
+[[gnu::naked, gnu::target("arm")]] uint64_t rt_udivmod_software(uint32_t, uint32_t) {
   asm(
       // One subtraction tells divisor 0 (a borrow) and 1 (zero) from the rest.
       "  subs r2, r1, #1\n"
@@ -99,7 +111,7 @@ extern "C" {
 // the divisor's lowest bit against the dividend's sign, and since negation
 // keeps the lowest bit, the magnitude of the divisor gives the dividend's
 // sign back from it at the end.
-[[gnu::naked, gnu::target("arm")]] int32_t sdivx(int32_t, int32_t) {
+[[gnu::naked, gnu::target("arm")]] int32_t rt_sdivx_software(int32_t, int32_t) {
   asm("  eor ip, r1, r0, asr #31\n"
       "  cmp r1, #0\n"
       "  rsbmi r1, r1, #0\n"
@@ -158,7 +170,7 @@ extern "C" {
       "  str r3, [r2]\n"
       "  bx lr\n"
       "5: b rt_sdiv_by_zero\n"
-      RT_REMAIN_LITERALS
+      RT_REMAIN_LITERALS_4
       :
       : [remain] "i"(offsetof(rt_dseg, remain)));
 }

@@ -22,7 +22,8 @@ struct sdiv_result {
   int32_t rem;
 };
 
-// Software division; a zero divisor raises run-time error 1.
+// The division (the processor's or software, division_path.h); a zero
+// divisor raises run-time error 1.
 inline udiv_result udiv(uint32_t dividend, uint32_t divisor) {
   const uint64_t r = rt_udivmod(dividend, divisor);
   return {static_cast<uint32_t>(r), static_cast<uint32_t>(r >> 32)};
@@ -32,6 +33,12 @@ inline udiv_result udiv(uint32_t dividend, uint32_t divisor) {
 inline sdiv_result sdiv(int32_t dividend, int32_t divisor) {
   const int32_t quot = sdivx(dividend, divisor);
   return {quot, dseg.remain};
+}
+
+// The absolute value, intr0's: -2147483648 has no positive counterpart and
+// comes back unchanged. Inline, so that intr1 makes no call for it.
+inline int32_t magnitude(int32_t x) {
+  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : x;
 }
 
 int32_t ranint();  // seed from the microsecond clock

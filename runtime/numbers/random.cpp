@@ -42,7 +42,7 @@ int32_t intr1(int32_t n) {
   step();
   // The remainder by |n| is the result; it also stays in remain. The
   // magnitude of -2^31 is taken as 2^31 by the signed division.
-  return rt::sdiv(dseg.seed, intr0(n)).rem;
+  return rt::sdiv(dseg.seed, rt::magnitude(n)).rem;
 }
 
 int32_t intr79(int32_t v) {

@@ -1,12 +1,10 @@
 // One-line integer intrinsics. Everything wraps modulo 2^32.
+#include "numbers/numbers.h"
 #include "runtime.h"
 
 extern "C" {
 
-int32_t intr0(int32_t x) {
-  // -2147483648 has no positive counterpart and comes back unchanged.
-  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : x;
-}
+int32_t intr0(int32_t x) { return rt::magnitude(x); }
 
 int32_t intr4(int32_t x) {
   const uint32_t u = static_cast<uint32_t>(x);

@@ -43,6 +43,11 @@ vmov.8 d0[1], r0
 # VFPv2 (with VFPv3's fp16 extension).
 HALF_PRECISION = "vcvtb.f32.f16 s0, s1 | vcvtt.f16.f32 s0, s1"
 
+# The section of the division entries that start-up takes only where the
+# processor divides.
+HARDWARE_DIVISION = ".text.rt_hardware_division"
+DIVIDE = "udiv r0, r1, r2 | sdiv r3, r4, r5"
+
 THUMB = "cbz r0, 1f | it eq | moveq r0, r1 | 1: nop | ldr.w r0, [r1, #4]"
 
 
@@ -50,11 +55,12 @@ def instructions(table):
     return [i.strip() for row in table.strip().splitlines() for i in row.split("|")]
 
 
-def assemble(name, text, march, mfpu, thumb=False):
+def assemble(name, text, march, mfpu, thumb=False, section=".text"):
     source = os.path.join(WORK, name + ".s")
     obj = os.path.join(WORK, name + ".o")
     with open(source, "w") as f:
-        f.write(".syntax unified\n" + (".thumb\n" if thumb else ".arm\n") + text + "\n")
+        f.write(f'.syntax unified\n.section {section},"ax",%progbits\n' +
+                (".thumb\n" if thumb else ".arm\n") + text + "\n")
     subprocess.run([AS, "-W", f"-march={march}", f"-mfpu={mfpu}", source, "-o", obj], check=True)
     return obj
 
@@ -82,6 +88,29 @@ class CheckArmv6(unittest.TestCase):
                 result = checked(assemble(f"v7_{n}", insn, "armv7ve", "neon-vfpv4"))
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("not ARMv6", result.stderr)
+
+    def test_divide_passes_in_the_hardware_division_section_only(self):
+        sections = {HARDWARE_DIVISION: 0, ".text": 1, HARDWARE_DIVISION + "_more": 1,
+                    ".text.rt_software_division": 1}
+        for n, insn in enumerate(instructions(DIVIDE)):
+            for section, status in sections.items():
+                with self.subTest(insn=insn, section=section):
+                    obj = assemble(f"div_{n}_{len(section)}", f"{insn}\nbx lr", "armv7ve",
+                                   "vfp", section=section)
+                    result = checked(obj)
+                    self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                    if status == 0:
+                        self.assertIn("but 1 divide instructions", result.stdout)
+
+    def test_hardware_division_section_allows_nothing_else(self):
+        divide = {i.split()[0] for i in instructions(DIVIDE)}
+        others = [i for i in instructions(LATER) if i.split()[0] not in divide]
+        for n, insn in enumerate(others):
+            with self.subTest(insn):
+                obj = assemble(f"hw_{n}", f"udiv r0, r1, r2\n{insn}", "armv7ve", "neon-vfpv4",
+                               section=HARDWARE_DIVISION)
+                result = checked(obj)
+                self.assertEqual(result.returncode, 1, result.stdout)
 
     def test_half_precision_fails(self):
         for n, insn in enumerate(instructions(HALF_PRECISION)):

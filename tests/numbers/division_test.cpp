@@ -1,11 +1,16 @@
-// Software division against the processor's own, the fast paths, and the
-// division-by-zero error trapped and untrapped.
+// The run-time's division against the compiler's, the fast paths, and the
+// division-by-zero error trapped and untrapped. The tests run on the path
+// that start-up chose; runs that set RT_EXPECT_DIVISION (hardware or
+// software) fail when it is the other one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "numbers/division_path.h"
 #include "numbers/numbers.h"
 #include "runtime.h"
 
@@ -20,6 +25,9 @@ constexpr int random_pairs = 3000000;
 class Division : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const char* expected = std::getenv("RT_EXPECT_DIVISION")) {
+      ASSERT_EQ(rt::division_in_hardware() ? "hardware" : "software", std::string(expected));
+    }
     dseg.traps = -1;
     dseg.errnum = 0;
     dseg.remain = 0;
