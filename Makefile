@@ -197,7 +197,7 @@ test-packages: deb
 TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages
 test:
 	@rm -rf $(SUMMARY)
-	@status=0; $(MAKE) test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
+	@status=0; $(MAKE) -k test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
 	  test-examples test-release test-packages || status=$$?; \
 	echo "== make test summary"; \
 	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \

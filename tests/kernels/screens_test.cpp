@@ -7,8 +7,9 @@
 // kernels do: the run-time sets the mode on its in-memory screen, which
 // pans and waits for the vertical blank as a legacy device, and relays the
 // page shown to the device, converted and centred. With RT_FB_FALLBACK=0
-// it reports the refusal instead and draws nothing into the device, whose
-// memory is then the same while the program draws and after it ended.
+// it reports the refusal instead and draws nothing into the device, neither
+// while the program runs nor at its end, when the shutdown sets the
+// start-up mode again (which the device takes: its console comes back).
 #include <gtest/gtest.h>
 
 #include "kernels/comparison.h"
@@ -109,7 +110,9 @@ TEST_P(graphics, DriverHoldsWhatTheVirtualScreenShows) {
     EXPECT_NE(
         kernels::differences({device.begin(), device.begin() + two_pages}, virtual_screen, 800),
         "");
-    EXPECT_EQ(kernels::differences(device, m.dump_framebuffer(dumped, false, 60s), shape->stride),
+    const std::vector<uint8_t> after = m.dump_framebuffer(dumped, false, 60s);
+    ASSERT_GE(after.size(), two_pages);
+    EXPECT_NE(kernels::differences({after.begin(), after.begin() + two_pages}, virtual_screen, 800),
               "");
     m.power_off(30s);
   }
