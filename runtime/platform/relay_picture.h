@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/relay_pixels.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 
