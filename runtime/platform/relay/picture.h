@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/relay_pixels.h"
+#include "platform/relay/pixels.h"
 #include "platform/vscreen_colour.h"
 
 namespace rt::relay {
