@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/relay/pixels.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 

@@ -31,7 +31,7 @@
 #include "platform/paths.h"
 #include "platform/relay/picture.h"
 #include "platform/vscreen_device.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 
 namespace rt::relay {
 namespace {
