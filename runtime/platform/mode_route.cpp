@@ -1,5 +1,6 @@
 #include "platform/mode_route.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ struct device_record {
   // The last mode set was not the start-up mode: a fatal signal puts
   // that back.
   bool changed = false;
+  bool claimed = false;  // this program holds the device
+  // Another program held it at this one's first try: this one keeps off
+  // it to its end, also when the other has ended by then (its shutdown
+  // would otherwise clear what the other left).
+  bool shut_out = false;
   // Until a mode set of the program reaches the device, the device holds
   // what was there before the program, which must come back with a mode
   // undone. After that it shows the program's pictures, or the relay's,
@@ -48,6 +54,30 @@ int open_device() {
 // says which one could not be used, and why.
 void report_unusable(int error) {
   dprintf(2, "framebuffer %s: %s\n", framebuffer_path(), std::strerror(error));
+}
+
+// The claim is a write lock on the device's first byte. It belongs to the
+// open device, not to the process: no other descriptor of the device that
+// the program opens or closes drops it, and it ends with the program.
+bool lock_device(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// The device is another program's: this one leaves it alone.
+bool held_by_another(int fd) {
+  if (!owns_terminal() || the_device.claimed) return false;
+  if (the_device.shut_out) return true;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 bool is_startup_mode(uint32_t width, uint32_t height, uint32_t bits) {
@@ -120,9 +150,24 @@ int start() {
   the_device.startup_known =
       fb::ioctl(the_device.fd, FBIOGET_VSCREENINFO, &the_device.startup) == 0;
   the_device.changed = false;
+  the_device.claimed = the_device.shut_out = false;
   the_device.pixels_from_before = true;
   if (the_device.startup_known) set_screen_restorer(finish_in_signal);
   return the_device.fd;
+}
+
+bool claim() {
+  if (!owns_terminal() || the_device.claimed) return true;
+  if (!the_device.shut_out) {
+    const int fd = device();
+    if (fd < 0) return true;  // no device: nothing to share
+    the_device.claimed = lock_device(fd, F_WRLCK);
+    the_device.shut_out = !the_device.claimed;
+    if (the_device.claimed) return true;
+  }
+  dprintf(2, "framebuffer %s: another program of this run-time sets its modes there\n",
+          framebuffer_path());
+  return false;
 }
 
 int device() {
@@ -157,6 +202,7 @@ answer set(uint32_t width, uint32_t height, uint32_t bits_per_pixel) {
   if (startup && !device_takes(fd, request))
     request.yres_virtual = std::max(the_device.startup.yres_virtual, height);
   the_device.changed = !startup;
+  if (!claim()) return refused(fd, request);
   const drawn_layout drawn{width, height, bits_per_pixel, request.yres_virtual};
   if (the_device.fallback) return with_fallback(fd, request, before, drawn);
   // Without the fallback a mode the device takes is drawn directly,
@@ -170,9 +216,12 @@ bool finish(fb_var_screeninfo& found) {
   relay::finish();
   const int fd = device();
   if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &found) != 0) return false;
+  if (held_by_another(fd)) return true;
   fb_var_screeninfo var = found;
   var.yres_virtual = var.yres;
   put_on_device(fd, var);
+  if (the_device.claimed) lock_device(fd, F_UNLCK);
+  the_device.claimed = false;
   return true;
 }
 
@@ -180,6 +229,7 @@ void finish_in_signal() {
   relay::finish_in_signal();
   // No reopening here: the descriptor is the one this process holds.
   const int fd = the_device.opened_by == getpid() ? the_device.fd : -1;
+  if (held_by_another(fd)) return;
   fb_var_screeninfo var = the_device.startup;
   if (!the_device.changed && fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0) return;
   var.yres_virtual = var.yres;

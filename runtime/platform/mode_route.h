@@ -8,6 +8,13 @@
 // The process holds one descriptor of the device, opened at start-up (a
 // forked child opens its own at its first mode set, so that a virtual
 // screen's lock is its own); the relay draws through the same one.
+//
+// One program sets modes on a device at a time: the process that owns
+// the terminal claims the device at its first mode set (or when its relay
+// gets ready) and holds it to its end. A program that finds the device
+// held keeps off it to its own end: every mode set is refused, with a
+// message on standard error that says why, and its shutdown leaves the
+// device alone, so that the device ends as the first program leaves it.
 #pragma once
 
 #include <linux/fb.h>
@@ -26,6 +33,10 @@ int device();
 
 // Whether a mode the device refuses may go to the relay.
 bool fallback_on();
+
+// Claims the device for this program (see above); true in processes that
+// do not own the terminal, and once claimed.
+bool claim();
 
 enum class drawn_on { device, relay, nowhere };
 

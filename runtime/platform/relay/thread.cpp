@@ -8,13 +8,11 @@
 // wake the thread through a word in shared memory.
 #include "platform/relay/thread.h"
 
-#include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/futex.h>
 #include <linux/kd.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdio.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -29,7 +27,6 @@
 #include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
 #include "platform/mode_route.h"
-#include "platform/paths.h"
 #include "platform/relay/picture.h"
 #include "platform/sixtieths.h"
 #include "platform/vscreen_device.h"
@@ -57,7 +54,6 @@ struct shared_screen {
   const uint8_t* file = nullptr;  // all of it, read-only, for the thread
   int fd = -1;                    // this process's descriptor of it, opened by fd_pid
   pid_t fd_pid = 0;
-  bool taken_by_another = false;  // another program relays on the device
 };
 
 // The owner's thread and what it last showed.
@@ -76,9 +72,8 @@ struct relay_thread {
 struct taken_device {
   pthread_mutex_t taking = PTHREAD_MUTEX_INITIALIZER;
   std::atomic<bool> taken{false};
-  int fd = -1;          // the mode route's descriptor
-  bool locked = false;  // this program holds the device's relay lock
-  bool waits = true;    // it has a vertical-blank wait
+  int fd = -1;        // the mode route's descriptor
+  bool waits = true;  // it has a vertical-blank wait
   fb_var_screeninfo var{};
   uint8_t* memory = nullptr;  // drawing memory from offset 0 to the end of the page shown
   size_t bytes = 0;
@@ -111,20 +106,6 @@ device_format format_of(const fb_var_screeninfo& var) {
 bool device_usable(int fd) {
   fb_var_screeninfo var{};
   return fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
-}
-
-// One program relays on a device at a time: the owner holds a write lock
-// on the device's first byte for as long as its relay runs. The lock
-// belongs to the open device (not to the process), so no other descriptor
-// of the device that the program opens or closes can drop it, and it ends
-// with the program.
-bool lock_device(int fd, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // The thread sleeps on the shared word until another process changes it.
@@ -314,12 +295,7 @@ bool start_thread() {
 bool make_relay() {
   if (thread.running) return true;
   device.fd = mode_route::device();
-  if (device.fd < 0) return false;
-  if (!device.locked && !(device.locked = lock_device(device.fd, F_WRLCK))) {
-    screen.taken_by_another = true;
-    return false;
-  }
-  screen.taken_by_another = false;
+  if (device.fd < 0 || !mode_route::claim()) return false;
   if (!make_screen() || !start_thread()) return false;
   // An owner that leaves without the shutdown (an exit from elsewhere)
   // still gives the device back.
@@ -340,12 +316,7 @@ bool open_screen() {
 bool ready(const fb_var_screeninfo& device_mode) {
   if (!mode_route::fallback_on() || !usable(format_of(device_mode))) return false;
   // A child of an owner that made no relay has no screen to set.
-  const bool ok = (!owns_terminal() || make_relay()) && screen.word && open_screen();
-  if (!ok && screen.taken_by_another) {
-    dprintf(2, "framebuffer %s: another program shows its screen there through its relay\n",
-            framebuffer_path());
-  }
-  return ok;
+  return (!owns_terminal() || make_relay()) && screen.word && open_screen();
 }
 
 }  // namespace
@@ -389,8 +360,6 @@ void finish() {
     unmap_device();
     device.taken.store(false);
   }
-  if (device.locked) lock_device(device.fd, F_UNLCK);
-  device.locked = false;
   device.fd = -1;
   thread.stopping.store(false);
   thread.parked.store(false);

@@ -7,8 +7,7 @@
 // every refresh. There is one screen and one relay: forked children
 // inherit the screen, draw into it and set their modes on it; the thread
 // stays with its owner, and the device comes back when the owner ends,
-// whichever process set the mode. One program relays on a device at a
-// time: a second one's relayed modes are refused, with a message.
+// whichever process set the mode.
 //
 // The mode route (platform/mode_route.h) decides when a mode goes here.
 #pragma once
