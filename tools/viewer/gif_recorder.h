@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "picture.h"
 
+struct GifFileType;  // giflib's encoder state
+
 namespace viewer {
+
+// Whether this vscreen can record: builds without giflib link no_gif.cpp,
+// whose recorder opens nothing.
+extern const bool gif_built;
 
 class gif_recorder {
  public:
@@ -22,7 +27,7 @@ class gif_recorder {
   gif_recorder(const gif_recorder&) = delete;
   gif_recorder& operator=(const gif_recorder&) = delete;
 
-  bool ok() const { return file_ != nullptr; }
+  bool ok() const { return gif_ != nullptr; }
   // Adds a picture shown from time_ms on (milliseconds from any fixed start).
   void add(const picture& screen, int64_t time_ms);
   // Writes the last frame and the trailer; the destructor does it too.
@@ -41,7 +46,7 @@ class gif_recorder {
   frame difference(const picture& now) const;
   void write_frame(const frame& f, int64_t end_ms);
 
-  std::FILE* file_ = nullptr;
+  GifFileType* gif_ = nullptr;
   int width_, height_;
   picture previous_;  // the last picture added, fitted
   frame pending_;     // waits for its length, known when the next one comes
