@@ -9,7 +9,7 @@
 #             against each unpacked package); one summary line per suite
 # make demo   installs and builds only what the demo needs (build/release:
 #             the run-time, the demo and the viewer) and runs the demo
-# make install PREFIX=DIR  installs the run-time's headers, libruntime.a, its
+# make install PREFIX=DIR  installs the run-time's headers, libpirt.a, its
 #             CMake package and pkg-config file pirt, the viewer, vscreen-png
 #             and the demo; it builds first, except as root (sudo make
 #             install), which only installs what make built

@@ -1,5 +1,5 @@
 # cmake --install: the interface headers under include/pirt (programs
-# include <pirt/runtime.h> with include/ on their path), libruntime.a, the
+# include <pirt/runtime.h> with include/ on their path), libpirt.a, the
 # CMake package pirt (find_package(pirt) gives pirt::runtime), the
 # pkg-config file pirt.pc, the programs, and the licence files. Component
 # dev holds the library, tools the programs.

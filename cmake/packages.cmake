@@ -63,7 +63,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libpirt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libc6-dev | libc-dev, libstdc++-12-dev | libstdc++-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "run-time library for native programs on the Raspberry Pi
-The static library libruntime.a with its header <pirt/runtime.h>: the
+The static library libpirt.a with its header <pirt/runtime.h>: the
 process entry, a run-time data area, a frame heap and about a hundred
 numbered intrinsics for arithmetic, character devices, framebuffer
 graphics with built-in fonts, keyboard and mouse, time, sound, processes,

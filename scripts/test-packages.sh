@@ -61,7 +61,7 @@ root=$work/root
 dpkg-deb -x "$dev" "$root"
 dpkg-deb -x "$tools" "$root"
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
-for file in "usr/lib/$multiarch/libruntime.a" "usr/lib/$multiarch/pkgconfig/pirt.pc" \
+for file in "usr/lib/$multiarch/libpirt.a" "usr/lib/$multiarch/pkgconfig/pirt.pc" \
   "usr/lib/$multiarch/cmake/pirt/pirt-config.cmake" usr/include/pirt/runtime.h \
   usr/include/pirt/version.h usr/share/doc/libpirt-dev/copyright usr/share/doc/pirt-tools/copyright; do
   [ -f "$root/$file" ] || { finish FAILED "the packages hold no /$file"; exit 1; }
