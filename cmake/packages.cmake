@@ -78,14 +78,10 @@ window, in the terminal or on a framebuffer of another format;
 vscreen-png writes such a screen as a PNG picture. multiprocessing-demo
 sorts the same values with nine algorithms at once, each in its own
 process and panel.")
-# The programs link libc and libstdc++ dynamically (make deb overrides the
-# static linking of the cross builds). dpkg-shlibdeps knows only the
-# machine's own architecture; a cross build names what the native build of
-# the same compiler needs (its viewer has no window and no PNG).
-if(CMAKE_CROSSCOMPILING)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
-else()
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
-endif()
+# The programs link their libraries dynamically (make deb overrides the
+# static linking of the cross builds). dpkg-shlibdeps names the packages
+# that hold them, also for another architecture: the target's libraries are
+# Debian's multiarch packages, found through their ld.so.conf.d entries.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)
