@@ -12,6 +12,7 @@
 #               screen, and vscreen run --png writes the same picture of
 #               hello run under the viewer (under qemu for another
 #               architecture)
+#   window      the same with the viewer's window on a private Xvfb
 #   dpkg        (the machine's own architecture) both packages install with
 #               dpkg --root into a scratch root with a database of its own,
 #               and hello builds against that root
@@ -143,6 +144,30 @@ header=$(od -An -tx1 -N26 "$pictures/kept.png" | tr -d ' \n')
 cmp -s "$pictures/kept.png" "$pictures/viewer.png" ||
   { finish FAILED "vscreen run --png and vscreen-png differ on hello's picture"; exit 1; }
 ran="$ran pictures"
+
+# The window, on a private X server: --output window fails when SDL2 opens
+# none. hello reads its closing key from /dev/null and ends by itself.
+if command -v Xvfb >/dev/null; then
+  mkfifo "$pictures/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$pictures/display" >"$pictures/xvfb.log" 2>&1 &
+  xvfb=$!
+  display=""
+  read -r display <"$pictures/display" || true
+  status=0
+  [ -n "$display" ] && DISPLAY=:$display run "$root/usr/bin/vscreen" run --output window \
+    --png "$pictures/window.png" -- sh -c 'exec "$@" </dev/null' sh "$@" >"$pictures/window.log" 2>&1 ||
+    status=1
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" || true
+  if [ "$status" -ne 0 ] || ! cmp -s "$pictures/kept.png" "$pictures/window.png"; then
+    cat "$pictures/xvfb.log" "$pictures/window.log"
+    finish FAILED "vscreen run --output window does not show hello"
+    exit 1
+  fi
+  ran="$ran window"
+else
+  skipped="$skipped the window (Xvfb is missing)"
+fi
 
 # dpkg --root keeps its database in the scratch root; the machine's own is
 # never touched. The packages' dependencies are the machine's, not the
