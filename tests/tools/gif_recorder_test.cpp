@@ -64,6 +64,29 @@ TEST_F(GifRecorder, FramesComposeBackToThePictures) {
   EXPECT_EQ(g.frames[1].height, 10);
 }
 
+// Two changed corners make a rectangle around pixels that stayed: those
+// are stored transparent and show the frame before, not a colour of their
+// own.
+TEST_F(GifRecorder, UnchangedPixelsInsideTheRectangleShowTheFrameBefore) {
+  const picture first = filled(10, 8, 0x0000A8);
+  picture second = first;
+  second.rgb[1 * 10 + 2] = 0xFCFC54;
+  second.rgb[5 * 10 + 6] = 0xFC54FC;
+  {
+    viewer::gif_recorder r(path_, 10, 8);
+    r.add(first, 0);
+    r.add(second, 100);
+    ASSERT_TRUE(r.finish(200));
+  }
+  const auto g = read_gif(path_);
+  ASSERT_EQ(g.frames.size(), 2u);
+  EXPECT_EQ(g.frames[1].left, 2);
+  EXPECT_EQ(g.frames[1].top, 1);
+  EXPECT_EQ(g.frames[1].width, 5);
+  EXPECT_EQ(g.frames[1].height, 5);
+  EXPECT_EQ(g.frames[1].screen, second);
+}
+
 // On a page of any colour the recording looks like the screen: the first
 // frame holds every pixel, black ones too, and later ones only add to it.
 TEST_F(GifRecorder, EveryFrameShowsTheWholeScreen) {

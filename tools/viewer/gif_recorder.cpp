@@ -1,8 +1,6 @@
 #include "gif_recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -29,6 +27,11 @@ uint32_t cube_colour(int i) {
   return level(i / 42, 6) << 16 | level(i / 6 % 7, 7) << 8 | level(i % 6, 6);
 }
 
+int write_to(GifFileType* gif, const GifByteType* bytes, int count) {
+  return static_cast<int>(
+      std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(gif->UserData)));
+}
+
 }  // namespace
 
 const bool gif_built = true;
@@ -36,12 +39,14 @@ const bool gif_built = true;
 gif_recorder::gif_recorder(const std::string& path, int width, int height)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) return;
+  // giflib encodes into the file through write_to; the file stays ours.
   int error = 0;
-  gif_ = EGifOpenFileHandle(fd, &error);  // closes fd when it ends, or fails
+  gif_ = EGifOpen(file_, write_to, &error);
   if (!gif_) {
-    close(fd);
+    std::fclose(file_);
+    file_ = nullptr;
     return;
   }
   // No global colour table: every frame brings its own.
@@ -58,7 +63,7 @@ gif_recorder::gif_recorder(const std::string& path, int width, int height)
 }
 
 gif_recorder::~gif_recorder() {
-  if (gif_) finish(pending_.start_ms + 100);
+  if (file_) finish(pending_.start_ms + 100);
 }
 
 picture gif_recorder::fitted(const picture& screen) const {
@@ -123,7 +128,7 @@ gif_recorder::frame gif_recorder::difference(const picture& now) const {
 }
 
 void gif_recorder::add(const picture& screen, int64_t time_ms) {
-  if (!gif_ || screen.empty()) return;
+  if (!file_ || screen.empty()) return;
   picture now = fitted(screen);
   frame f = difference(now);
   if (f.width == 0) return;  // the pending frame just lasts longer
@@ -150,24 +155,27 @@ void gif_recorder::write_frame(const frame& f, int64_t end_ms) {
   for (size_t i = 0; i < f.palette.size(); ++i)
     colours[i] = {red(f.palette[i]), green(f.palette[i]), blue(f.palette[i])};
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-  std::vector<GifPixelType> pixels(f.indices.begin(), f.indices.end());
   if (!map ||
       EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
           GIF_ERROR ||
       EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, map) == GIF_ERROR ||
-      EGifPutLine(gif_, pixels.data(), static_cast<int>(pixels.size())) == GIF_ERROR)
+      // giflib only reads the line.
+      EGifPutLine(gif_, const_cast<GifPixelType*>(f.indices.data()),
+                  static_cast<int>(f.indices.size())) == GIF_ERROR)
     failed_ = true;
   GifFreeMapObject(map);
 }
 
 bool gif_recorder::finish(int64_t end_ms) {
-  if (!gif_) return false;
+  if (!file_) return false;
   if (have_pending_) write_frame(pending_, end_ms);
   have_pending_ = false;
+  // Writes the trailer and frees the encoder, also after a failed write.
   int error = 0;
-  // Writes the trailer and closes the file; the record is freed either way.
   if (EGifCloseFile(gif_, &error) == GIF_ERROR) failed_ = true;
   gif_ = nullptr;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
   return !failed_;
 }
 

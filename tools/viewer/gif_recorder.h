@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class gif_recorder {
   gif_recorder(const gif_recorder&) = delete;
   gif_recorder& operator=(const gif_recorder&) = delete;
 
-  bool ok() const { return gif_ != nullptr; }
+  bool ok() const { return file_ != nullptr; }
   // Adds a picture shown from time_ms on (milliseconds from any fixed start).
   void add(const picture& screen, int64_t time_ms);
   // Writes the last frame and the trailer; the destructor does it too.
@@ -46,7 +47,8 @@ class gif_recorder {
   frame difference(const picture& now) const;
   void write_frame(const frame& f, int64_t end_ms);
 
-  GifFileType* gif_ = nullptr;
+  std::FILE* file_ = nullptr;
+  GifFileType* gif_ = nullptr;  // giflib's encoder, writing into file_
   int width_, height_;
   picture previous_;  // the last picture added, fitted
   frame pending_;     // waits for its length, known when the next one comes
