@@ -17,7 +17,7 @@
 #include "core/core.h"
 #include "graphics/screen_fixture.h"
 #include "harness/temp_folder.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "reliability/plain_app.h"
 #if PIRT_TEST_PNG
 #include <png.h>
