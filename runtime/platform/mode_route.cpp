@@ -59,13 +59,15 @@ void report_unusable(int error) {
 // The claim is a write lock on the device's first byte. It belongs to the
 // open device, not to the process: no other descriptor of the device that
 // the program opens or closes drops it, and it ends with the program.
+// False only when another holds it; a device or system without such locks
+// cannot be shared out and counts as claimed.
 bool lock_device(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 // The device is another program's: this one leaves it alone.
