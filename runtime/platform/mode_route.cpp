@@ -159,8 +159,12 @@ int start() {
 }
 
 bool claim() {
-  if (!owns_terminal() || the_device.claimed) return true;
+  if (the_device.claimed) return true;
+  // The children of a program that is shut out (they inherit the record)
+  // keep off the device too; the others' children are part of a program
+  // that claimed it.
   if (!the_device.shut_out) {
+    if (!owns_terminal()) return true;
     const int fd = device();
     if (fd < 0) return true;  // no device: nothing to share
     the_device.claimed = lock_device(fd, F_WRLCK);
