@@ -18,6 +18,7 @@
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
+#include "platform/screen_advice.h"
 #include "platform/screen_relay.h"
 #include "runtime.h"
 
@@ -52,9 +53,10 @@ int reopen_framebuffer() {
 }
 
 // The mode messages on standard output name no device; standard error
-// says which one could not be used, and why.
+// says which one could not be used, why, and (once) what to do about it.
 void report_unusable(int error) {
   dprintf(2, "framebuffer %s: %s\n", framebuffer_path(), std::strerror(error));
+  advise_once(error, dseg.argv && dseg.argv[0] ? dseg.argv[0] : "PROGRAM");
 }
 
 void message(const char* text) {
