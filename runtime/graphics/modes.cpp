@@ -18,8 +18,8 @@
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
+#include "platform/relay/thread.h"
 #include "platform/screen_advice.h"
-#include "platform/screen_relay.h"
 #include "runtime.h"
 
 namespace rt {
