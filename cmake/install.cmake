@@ -13,7 +13,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/core/dseg.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pirt/core COMPONENT dev)
 install(TARGETS runtime EXPORT pirt-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT pirt-targets NAMESPACE pirt:: DESTINATION ${pirt_cmake_dir} COMPONENT dev)
-foreach(program vscreen vscreen-png multiprocessing-demo)
+foreach(program vscreen vscreen-png pirt-check multiprocessing-demo)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()

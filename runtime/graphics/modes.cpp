@@ -69,8 +69,6 @@ int32_t depth_code(int32_t depth) {
   return code > 32 ? 32 : code;
 }
 
-uint32_t device_bits(int32_t code) { return code <= 8 ? 8 : code == 16 ? 16 : 32; }
-
 int32_t font_height(int32_t height) { return height <= 200 ? 8 : height <= 352 ? 14 : 16; }
 
 const video_mode& find_mode(int32_t mode) {
@@ -147,10 +145,7 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   fb_var_screeninfo var{};
   if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0) report_unusable(fd < 0 ? open_error : ENOTTY);
   const fb_var_screeninfo before = var;
-  var.xres = var.xres_virtual = static_cast<uint32_t>(width);
-  var.yres = static_cast<uint32_t>(height);
-  var.yres_virtual = rows_to_ask(static_cast<uint32_t>(height));
-  var.bits_per_pixel = device_bits(code);
+  var = mode_request(before, static_cast<uint32_t>(width), static_cast<uint32_t>(height), code);
   const fb_var_screeninfo request = var;
   const drawn_layout drawn{var.xres, var.yres, var.bits_per_pixel};
   const device_answer answer = put_mode(fd, var, before, drawn);

@@ -93,12 +93,6 @@ device_format format_of(const fb_var_screeninfo& var) {
           {var.blue.offset, var.blue.length}};
 }
 
-// Whether the device can show a relayed picture.
-bool device_usable(int device) {
-  fb_var_screeninfo var{};
-  return fb::ioctl(device, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
-}
-
 // The thread sleeps on the shared word until another process changes it.
 uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&shared->wake); }
 
@@ -305,6 +299,11 @@ bool open_screen() {
 
 }  // namespace
 
+bool can_show(int device) {
+  fb_var_screeninfo var{};
+  return fb::ioctl(device, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
+}
+
 bool enabled() {
   const char* setting = std::getenv("RT_FB_FALLBACK");
   return !(setting && std::strcmp(setting, "0") == 0);
@@ -314,11 +313,11 @@ void before_children() {
   if (owner == 0) owner = getpid();
   if (owner != getpid() || !enabled()) return;
   if (device_fd < 0) device_fd = fb::open(framebuffer_path());
-  if (device_usable(device_fd)) make_relay();
+  if (can_show(device_fd)) make_relay();
 }
 
 int screen_for(int device, fb_var_screeninfo& request) {
-  if (!enabled() || !device_usable(device)) return -1;
+  if (!enabled() || !can_show(device)) return -1;
   if (owner == 0) owner = getpid();
   const bool own = owner == getpid();
   // A child of an owner that made no relay has no screen to set.

@@ -16,6 +16,10 @@ namespace rt::relay {
 // On unless RT_FB_FALLBACK is "0".
 bool enabled();
 
+// Whether the device behind descriptor device, in the mode it has, can
+// show a relayed picture (its pixels are 2, 3 or 4 bytes of colour).
+bool can_show(int device);
+
 // The owner is about to make children: the screen and a sleeping relay
 // thread get ready, so that a child's mode set can be shown by the owner.
 // Nothing happens in a child, or when the fallback is off or the device
