@@ -63,7 +63,8 @@ dpkg-deb -x "$tools" "$root"
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 for file in "usr/lib/$multiarch/libruntime.a" "usr/lib/$multiarch/pkgconfig/pirt.pc" \
   "usr/lib/$multiarch/cmake/pirt/pirt-config.cmake" usr/include/pirt/runtime.h \
-  usr/include/pirt/version.h usr/share/doc/libpirt-dev/copyright usr/share/doc/pirt-tools/copyright; do
+  usr/include/pirt/version.h usr/share/doc/libpirt-dev/copyright usr/share/doc/pirt-tools/copyright \
+  usr/bin/pirt-check usr/share/man/man1/pirt-check.1.gz; do
   [ -f "$root/$file" ] || { finish FAILED "the packages hold no /$file"; exit 1; }
 done
 ran="$ran layout"
@@ -74,7 +75,7 @@ ran="$ran hello"
 
 # The dynamic loader lists a program's libraries and ends; "not found" marks
 # one that is missing.
-programs="vscreen multiprocessing-demo"
+programs="vscreen pirt-check multiprocessing-demo"
 [ -n "$toolchain" ] || programs="$programs vscreen-png"
 for program in $programs; do
   if [ -n "$emulator" ]; then

@@ -199,7 +199,8 @@ TEST(Check, KeyboardsByCapabilityAndTheMouse) {
 // check as nobody.
 TEST(Check, DevicesThatRefuseTheUserNameTheirGroup) {
   const bool root = geteuid() == 0;
-  if (root && std::getenv("RT_TEST_EMULATOR"))
+  const char* emulator = std::getenv("RT_TEST_EMULATOR");
+  if (root && emulator && *emulator)
     GTEST_SKIP() << "root under an emulator cannot run the check as another user";
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
   const group* video = getgrnam("video");

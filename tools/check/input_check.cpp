@@ -53,8 +53,8 @@ void check_input(report& r, group_needs& groups) {
       }
       const bool keyboard = rt::is_keyboard(fd);
       keyboards += keyboard;
-      r.found("input " + path,
-              (keyboard ? "a keyboard" : "no keyboard (not every letter key)") + device_name(fd));
+      r.found("input " + path + device_name(fd),
+              keyboard ? "a keyboard" : "no keyboard: it lacks letter keys");
       close(fd);
     }
     r.found("keyboards", std::to_string(keyboards) + " found in " + rt::input_folder());

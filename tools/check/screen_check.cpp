@@ -32,6 +32,7 @@ bool channels(const fb_var_screeninfo& v, uint32_t red, uint32_t green, uint32_t
 std::string format_of(const fb_var_screeninfo& v, const fb_fix_screeninfo& f) {
   if (f.visual == FB_VISUAL_PSEUDOCOLOR) return "palette indices";
   if (v.bits_per_pixel == 16 && channels(v, 11, 5, 0, 5)) return "RGB565";
+  if (v.bits_per_pixel == 16 && channels(v, 0, 5, 11, 5)) return "BGR565";
   if (v.bits_per_pixel == 32 && channels(v, 16, 8, 0, 8)) return "XRGB8888";
   if (v.bits_per_pixel == 32 && channels(v, 0, 8, 16, 8)) return "XBGR8888";
   if (v.bits_per_pixel == 24 && channels(v, 16, 8, 0, 8)) return "RGB888";
