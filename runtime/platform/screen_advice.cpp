@@ -51,8 +51,10 @@ void advise_once(int error, const char* program) {
   // so that the line stays whole beside other processes' output.
   const std::string_view placeholder = "PROGRAM";
   std::string line = text;
-  for (size_t at; (at = line.find(placeholder)) != std::string::npos;)
-    line.replace(at, placeholder.size(), program);
+  const std::string_view name = program;
+  for (size_t at = line.find(placeholder); at != std::string::npos;
+       at = line.find(placeholder, at + name.size()))
+    line.replace(at, placeholder.size(), name);
   line += '\n';
   if (write(2, line.data(), line.size()) < 0) return;  // no standard error: nothing to tell
 }
