@@ -43,7 +43,7 @@ const char* screen_advice(int error) {
   return nullptr;
 }
 
-void advise_once(int error, const char* program) {
+void advise_once(int error) {
   const char* text = screen_advice(error);
   if (!text || given.told) return;
   given.told = true;
@@ -51,7 +51,7 @@ void advise_once(int error, const char* program) {
   // so that the line stays whole beside other processes' output.
   const std::string_view placeholder = "PROGRAM";
   std::string line = text;
-  const std::string_view name = program;
+  const std::string_view name = program_invocation_name;
   for (size_t at = line.find(placeholder); at != std::string::npos;
        at = line.find(placeholder, at + name.size()))
     line.replace(at, placeholder.size(), name);

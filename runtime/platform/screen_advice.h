@@ -11,8 +11,9 @@ namespace rt {
 // error that no advice helps with.
 const char* screen_advice(int error);
 
-// Writes the advice on standard error, with program in place of PROGRAM,
-// the first time this process is told of an unusable framebuffer.
-void advise_once(int error, const char* program);
+// Writes the advice on standard error, with the program's name in place
+// of PROGRAM, the first time this process is told of an unusable
+// framebuffer.
+void advise_once(int error);
 
 }  // namespace rt

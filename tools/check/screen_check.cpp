@@ -11,11 +11,9 @@
 #include <string>
 
 #include "checks.h"
-#include "graphics/device_match.h"
-#include "graphics/mode_on_device.h"
 #include "platform/framebuffer.h"
+#include "platform/mode_route.h"
 #include "platform/paths.h"
-#include "platform/relay/thread.h"
 #include "platform/screen_advice.h"
 #include "platform/vscreen_device.h"
 
@@ -42,7 +40,7 @@ std::string format_of(const fb_var_screeninfo& v, const fb_fix_screeninfo& f) {
 }
 
 struct depth_probe {
-  int32_t code;
+  uint32_t bits;
   const char* subject;
 };
 constexpr depth_probe depths[] = {{8, "8-bit modes"}, {16, "16-bit modes"}, {32, "32-bit modes"}};
@@ -50,25 +48,24 @@ constexpr depth_probe depths[] = {{8, "8-bit modes"}, {16, "16-bit modes"}, {32,
 // The demo's size: every depth is asked at 800 x 600 with two pages.
 constexpr uint32_t probe_width = 800, probe_height = 600;
 
-void check_modes(report& r, int fd, const fb_var_screeninfo& current) {
+void check_modes(report& r, int fd) {
+  using rt::mode_route::drawn_on;
+  const std::string size = std::to_string(probe_width) + " x " + std::to_string(probe_height);
   for (const depth_probe& d : depths) {
-    const fb_var_screeninfo request = rt::mode_request(current, probe_width, probe_height, d.code);
-    const rt::drawn_layout drawn{probe_width, probe_height, request.bits_per_pixel};
-    const std::string size = std::to_string(probe_width) + " x " + std::to_string(probe_height);
-    switch (rt::route_of(fd, request, drawn)) {
-      case rt::mode_route::device:
+    switch (rt::mode_route::would_draw(fd, probe_width, probe_height, d.bits)) {
+      case drawn_on::device:
         r.found(d.subject, size + " on the device itself");
         break;
-      case rt::mode_route::relay:
+      case drawn_on::relay:
         r.found(d.subject, size +
                                " through the relay: the device keeps its own mode, and the "
                                "run-time shows its in-memory screen there, converted and centred");
         break;
-      case rt::mode_route::refused:
+      case drawn_on::nowhere:
         r.found(d.subject, size +
                                " refused: \"Error setting variable information.\", and "
                                "nothing is drawn");
-        if (!rt::relay::enabled())
+        if (!rt::mode_route::fallback_setting())
           r.to_do("RT_FB_FALLBACK=0 turns the relay off: unset it");
         else
           r.to_do("run such programs in the viewer: vscreen run -- PROGRAM");
@@ -125,7 +122,7 @@ void check_screen(report& r, group_needs& groups) {
                              std::to_string(var.yres) + ", " + std::to_string(var.bits_per_pixel) +
                              " bits, " + format_of(var, fix) + ", " +
                              std::to_string(fix.line_length) + " bytes a row");
-  check_modes(r, fd, var);
+  check_modes(r, fd);
   check_vertical_blank(r, fd);
   rt::fb::close(fd);
 }
