@@ -247,7 +247,7 @@ drawn_on would_draw(int fd, uint32_t width, uint32_t height, uint32_t bits_per_p
   // As with_fallback goes on: to the relay when it can show the mode, and
   // a mode taken in another layout that the relay cannot show is drawn as
   // the device takes it.
-  if (relay::can_show(before, request)) return drawn_on::relay;
+  if (relay::could_show(before, request)) return drawn_on::relay;
   return takes ? drawn_on::device : drawn_on::nowhere;
 }
 

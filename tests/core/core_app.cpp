@@ -1,7 +1,6 @@
 // A test application for the process entry: argv[1] chooses what the body
 // does, and what it prints shows what the run-time let it see.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -135,15 +134,10 @@ extern "C" int32_t progrm() {
     return 0;
   }
   if (is("first-run")) {
-    // A first program where it cannot draw: standard error goes to the
-    // file argv[2]; with "unprivileged" a root process becomes nobody
-    // first, whom the framebuffer then refuses.
+    // A first program where it cannot draw, with standard error in the
+    // file argv[2].
     const int err = open(dseg.argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (err < 0 || dup2(err, 2) != 2) return 99;
-    if (dseg.argc > 3 && std::strcmp(dseg.argv[3], "unprivileged") == 0 && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      return 98;
-    }
     intr45(0x103);
     say("done;");
     return 0;

@@ -3,7 +3,9 @@
 // framebuffer could not be used and, once, what to do instead.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,13 +34,16 @@ struct first_run {
 };
 
 // Runs the mode set of a first program with the framebuffer at device,
-// then types the key its shutdown waits for.
+// then types the key its shutdown waits for; as_nobody runs it through
+// setpriv as the user nobody.
 first_run run_first(const rt_test::temp_folder& folder, const std::string& device,
-                    const std::vector<std::string>& more = {}) {
+                    bool as_nobody = false) {
   const std::string errors = folder.path("stderr");
+  const std::string program = rt_test::app_path("core_app");
   std::vector<std::string> args = {"first-run", errors};
-  args.insert(args.end(), more.begin(), more.end());
-  pty_app app(rt_test::app_path("core_app"), args, {"FRAMEBUFFER=" + device});
+  if (as_nobody)
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+  pty_app app(as_nobody ? "/usr/bin/setpriv" : program, args, {"FRAMEBUFFER=" + device});
   EXPECT_TRUE(app.wait_for("done;")) << app.output();
   app.send("x");
   first_run r;
@@ -75,15 +80,22 @@ TEST(FirstRun, NoFramebufferSaysToUseTheViewerOrAVirtualScreen) {
 }
 
 TEST(FirstRun, RefusedFramebufferNamesTheGroupsToJoin) {
+  // A device the user may not open: a file without permissions, which
+  // root opens all the same; so root runs the program as nobody, who
+  // may write the folder's standard-error file but not the device.
+  const bool root = geteuid() == 0;
+  const char* emulator = std::getenv("RT_TEST_EMULATOR");
+  if (root && emulator && *emulator)
+    GTEST_SKIP() << "root under an emulator cannot run the program as another user";
+  if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
   rt_test::temp_folder folder;
-  // A device nobody may open: root becomes nobody in the program, to whom
-  // the test's private folder is closed; anyone else meets a file with no
-  // permissions at all.
   const std::string device = folder.path("fb0");
   folder.write("fb0", "");
+  folder.write("stderr", "");
   ASSERT_EQ(chmod(device.c_str(), 0), 0);
-  chmod(folder.path("").c_str(), 0700);
-  const first_run r = run_first(folder, device, {"unprivileged"});
+  ASSERT_EQ(chmod(folder.path("stderr").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder.path("").c_str(), 0755), 0);
+  const first_run r = run_first(folder, device, root);
   ASSERT_TRUE(r.end.exited);
   EXPECT_EQ(r.end.status, 0);
   EXPECT_EQ(count(r.standard_output, mode_messages), 2u) << r.standard_output;
