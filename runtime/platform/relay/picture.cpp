@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixel/reduce.h"
 #include "platform/relay/words.h"
 
 namespace rt::relay {
@@ -35,18 +36,6 @@ byte_span changed_bytes(const uint8_t* now, const uint8_t* was, size_t from, siz
 
 }  // namespace
 
-placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t device_height) {
-  uint32_t scale = 1;
-  if (width && height) scale = std::max(1u, std::min(device_width / width, device_height / height));
-  placement p{};
-  p.scale = scale;
-  p.width = std::min(width, device_width / scale);
-  p.height = std::min(height, device_height / scale);
-  p.x = (device_width - p.width * scale) / 2;
-  p.y = (device_height - p.height * scale) / 2;
-  return p;
-}
-
 uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
   const bool same_source = width_ == page.width && height_ == page.height &&
                            bits_ == page.bits_per_pixel &&
@@ -55,7 +44,7 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
       device_ == dev.pixels && device_width_ == dev.width && device_height_ == dev.height;
   if (!(known_ && same_source && same_device)) {
     redraw_all(page, dev);
-    return at_.height;
+    return height_;
   }
   uint32_t converted = 0;
   if (still_) {
@@ -69,9 +58,9 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
 
 uint32_t view::refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
                             uint32_t stride) {
-  const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
+  const size_t row_bytes = static_cast<size_t>(width_) * (bits_ / 8);
   uint32_t converted = 0;
-  for (uint32_t y = first; y < at_.height; y += stride) {
+  for (uint32_t y = first; y < height_; y += stride) {
     converted += refresh_row(page.rows + static_cast<size_t>(y) * page.line_length,
                              shadow_ + y * row_bytes, dev, y);
   }
@@ -83,7 +72,7 @@ uint32_t view::refresh_rows(const vscreen::picture& page, const device_page& dev
 // the next refresh converts it again.
 bool view::refresh_row(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row) {
   const uint32_t bytes = bits_ / 8;
-  const size_t row_bytes = static_cast<size_t>(at_.width) * bytes;
+  const size_t row_bytes = static_cast<size_t>(width_) * bytes;
   // Bytes [first, last) of the row as the source pixels they touch.
   const auto show = [&](size_t first, size_t last) {
     convert(now, was, dev, row, static_cast<uint32_t>(first / bytes),
@@ -125,21 +114,19 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
   device_ = dev.pixels;
   device_width_ = dev.width;
   device_height_ = dev.height;
-  at_ = place(page.width, page.height, dev.width, dev.height);
+  at_ = pixel::place(page.width, page.height, dev.width, dev.height);
   if (bits_ == 8) {
     cmap_ = *page.cmap;
-    for (uint32_t i = 0; i < 256; ++i) {
-      const uint32_t rgb =
-          (cmap_.red[i] >> 8) << 16 | (cmap_.green[i] >> 8) << 8 | cmap_.blue[i] >> 8;
-      pixel_of_index_[i] = pack(dev.format, rgb);
-    }
+    for (uint32_t i = 0; i < 256; ++i)
+      pixel_of_index_[i] =
+          pixel::pack(dev.format, vscreen::rgb_of_index(cmap_, static_cast<uint8_t>(i)));
   }
   how_ = {pixel_of_index_, dev.format, at_.scale};
   convert_span_ = converter_for(bits_, dev.format.bits_per_pixel);
   // Black around the picture (every format here keeps black as zero
   // bytes); the picture's own pixels are all converted below.
   const size_t device_bytes = dev.format.bits_per_pixel / 8;
-  const uint32_t right = at_.x + at_.width * at_.scale, bottom = at_.y + at_.height * at_.scale;
+  const uint32_t right = at_.x + at_.width, bottom = at_.y + at_.height;
   for (uint32_t y = 0; y < dev.height; ++y) {
     uint8_t* line = dev.pixels + static_cast<size_t>(y) * dev.line_length;
     if (y < at_.y || y >= bottom) {
@@ -149,10 +136,10 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
       std::memset(line + right * device_bytes, 0, (dev.width - right) * device_bytes);
     }
   }
-  const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
-  for (uint32_t y = 0; y < at_.height; ++y)
+  const size_t row_bytes = static_cast<size_t>(width_) * (bits_ / 8);
+  for (uint32_t y = 0; y < height_; ++y)
     convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev, y,
-            0, at_.width);
+            0, width_);
   still_ = false;
   known_ = true;
 }
@@ -161,6 +148,15 @@ void view::convert(const uint8_t* now, uint8_t* was, const device_page& dev, uin
                    uint32_t from, uint32_t to) {
   const uint32_t bytes = bits_ / 8, device_bytes = dev.format.bits_per_pixel / 8, scale = at_.scale;
   std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
+  if (scale == 0) {
+    // Reduced: every device pixel whose mean takes in one of the pixels
+    // copied, from the shadow (the rows around are as the device shows them).
+    const vscreen::picture shown{width_, height_, bits_, width_ * bytes, shadow_, &cmap_};
+    pixel::reduce(shown, {dev.pixels, dev.line_length, dev.format, at_},
+                  pixel::covering({row, row + 1}, height_, at_.height),
+                  pixel::covering({from, to}, width_, at_.width));
+    return;
+  }
   uint8_t* first = dev.pixels + static_cast<size_t>(at_.y + row * scale) * dev.line_length +
                    static_cast<size_t>(at_.x + from * scale) * device_bytes;
   convert_span_(was + from * bytes, to - from, first, how_);

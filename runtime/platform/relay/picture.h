@@ -1,7 +1,6 @@
-// The relay's picture work, apart from any device: where a screen of one
-// mode lies on a device of another (centred, enlarged by a whole factor
-// when it fits twice or more), and one refresh that converts only the
-// rows and columns that changed since the last one.
+// The relay's picture work, apart from any device: a screen of one mode
+// placed on a device of another (pixel/placement.h), and one refresh that
+// converts only the rows and columns that changed since the last one.
 //
 // Changes are found by comparing words of the page with the copy of what
 // the device shows. A picture that did not change at the last refresh is
@@ -13,24 +12,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pixel/format.h"
+#include "platform/pixel/placement.h"
 #include "platform/relay/pixels.h"
 #include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 
-// The source rectangle shown (from its top-left, cropped when it does not
-// fit) and its place on the device: top-left corner and whole-number scale.
-struct placement {
-  uint32_t scale, x, y;    // device pixel of source pixel (0, 0)
-  uint32_t width, height;  // source pixels shown
-};
-placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t device_height);
-
 // The device's memory as the relay draws it.
 struct device_page {
   uint8_t* pixels;
   uint32_t width, height, line_length;
-  device_format format;
+  pixel::format format;
 };
 
 // What the device shows of a source page: the source pixels last
@@ -74,7 +67,7 @@ class view {
   uint32_t device_width_ = 0, device_height_ = 0;
   alignas(4) vscreen::colour_map cmap_{};
   uint32_t pixel_of_index_[256] = {};  // device pixels of the 8-bit colours
-  placement at_{};
+  pixel::placement at_{};
   conversion how_{};
   span_converter convert_span_ = nullptr;
   bool still_ = false;

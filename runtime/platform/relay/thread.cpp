@@ -29,6 +29,7 @@
 #include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
+#include "platform/pixel/format.h"
 #include "platform/relay/picture.h"
 #include "platform/vscreen_device.h"
 #include "platform/vscreen_layout.h"
@@ -86,17 +87,10 @@ void* anonymous(size_t bytes) {
   return m == MAP_FAILED ? nullptr : m;
 }
 
-device_format format_of(const fb_var_screeninfo& var) {
-  return {var.bits_per_pixel,
-          {var.red.offset, var.red.length},
-          {var.green.offset, var.green.length},
-          {var.blue.offset, var.blue.length}};
-}
-
 // Whether the device can show a relayed picture.
 bool device_usable(int device) {
   fb_var_screeninfo var{};
-  return fb::ioctl(device, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
+  return fb::ioctl(device, FBIOGET_VSCREENINFO, &var) == 0 && pixel::usable(pixel::format_of(var));
 }
 
 // The thread sleeps on the shared word until another process changes it.
@@ -117,7 +111,7 @@ bool take_device() {
   fb_fix_screeninfo fix{};
   if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &device_var) != 0 ||
       fb::ioctl(device_fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.line_length == 0 ||
-      !usable(format_of(device_var)) ||
+      !pixel::usable(pixel::format_of(device_var)) ||
       static_cast<uint64_t>(device_var.xres) * (device_var.bits_per_pixel / 8) > fix.line_length) {
     return false;
   }
@@ -130,7 +124,7 @@ bool take_device() {
   device_memory = static_cast<uint8_t*>(m);
   device_page_at = device_memory + offset;
   device_view = {device_page_at, device_var.xres, device_var.yres, fix.line_length,
-                 format_of(device_var)};
+                 pixel::format_of(device_var)};
   saved_page = static_cast<uint8_t*>(anonymous(page_bytes));
   if (!saved_page) return false;
   std::memcpy(saved_page, device_page_at, page_bytes);
