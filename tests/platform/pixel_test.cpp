@@ -124,7 +124,7 @@ TEST(PixelReduce, EachDevicePixelIsTheMeanOfThePixelsItCovers) {
   vscreen::colour_map cmap{};
   cmap.red[1] = cmap.green[1] = cmap.blue[1] = 0xF000;  // grey F0
   cmap.red[2] = 0xFF00;                                 // red
-  const uint8_t pixels[3][6] = {{1, 1, 0, 0, 2, 0},  //
+  const uint8_t pixels[3][6] = {{1, 1, 0, 0, 2, 0},     //
                                 {1, 1, 0, 1, 2, 0},
                                 {1, 1, 0, 0, 2, 0}};
   const vscreen::picture picture{6, 3, 8, 6, &pixels[0][0], &cmap};

@@ -7,10 +7,11 @@ bool fits(const channel& c, uint32_t bits) {
   return c.length >= 1 && c.length <= 16 && c.offset + c.length <= bits;
 }
 
+// The 8-bit intensity repeated into 16 bits (0xAB as 0xABAB) and cut to
+// the channel's top bits: a narrower channel keeps the intensity's top
+// bits, a wider one gets them repeated downwards.
 uint32_t lane(uint32_t intensity, const channel& c) {
-  if (c.length <= 8) return (intensity >> (8 - c.length)) << c.offset;
-  const uint32_t wide = intensity << (c.length - 8) | intensity >> (16 - c.length);
-  return wide << c.offset;
+  return (intensity * 0x101 >> (16 - c.length)) << c.offset;
 }
 
 }  // namespace
@@ -30,6 +31,11 @@ bool usable(const format& f) {
 
 uint32_t pack(const format& f, uint32_t rgb) {
   return lane(rgb >> 16 & 0xFF, f.red) | lane(rgb >> 8 & 0xFF, f.green) | lane(rgb & 0xFF, f.blue);
+}
+
+void pack_map(const format& f, const vscreen::colour_map& map, uint32_t (&pixels)[256]) {
+  for (uint32_t i = 0; i < 256; ++i)
+    pixels[i] = pack(f, vscreen::rgb_of_index(map, static_cast<uint8_t>(i)));
 }
 
 }  // namespace rt::pixel

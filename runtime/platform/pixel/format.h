@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/vscreen_colour.h"
+
 namespace rt::pixel {
 
 // One colour's bits in a device pixel, as fb_var_screeninfo gives them.
@@ -26,10 +28,14 @@ format format_of(const fb_var_screeninfo& var);
 // (10-bit colour) are taken: a picture shows on them as on 8-bit ones.
 bool usable(const format& f);
 
-// The device pixel of colour 0xRRGGBB. An 8-bit intensity keeps its top
+// The device pixel of colour 0xRRGGBB in a usable format. An 8-bit intensity keeps its top
 // bits in a narrower channel; in a wider one its bits repeat downwards, so
 // that full intensity fills the channel and white stays white.
 uint32_t pack(const format& f, uint32_t rgb);
+
+// The device pixels of the 256 colours of a colour map, through which
+// 8-bit pictures are converted.
+void pack_map(const format& f, const vscreen::colour_map& map, uint32_t (&pixels)[256]);
 
 // Stores a device pixel of D bytes, lowest byte first.
 template <uint32_t D>

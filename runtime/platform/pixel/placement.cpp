@@ -3,22 +3,15 @@
 #include <algorithm>
 
 namespace rt::pixel {
-namespace {
 
-// The largest size of the shape width x height inside room_width x
-// room_height, compared without rounding.
-void fit_inside(uint32_t width, uint32_t height, uint32_t room_width, uint32_t room_height,
-                placement& p) {
-  if (uint64_t{room_width} * height <= uint64_t{room_height} * width) {
-    p.width = room_width;
-    p.height = std::max<uint32_t>(1, static_cast<uint32_t>(uint64_t{height} * room_width / width));
-  } else {
-    p.width = std::max<uint32_t>(1, static_cast<uint32_t>(uint64_t{width} * room_height / height));
-    p.height = room_height;
-  }
+extent fit_inside(uint32_t width, uint32_t height, uint32_t room_width, uint32_t room_height) {
+  // room_width / width against room_height / height, without rounding.
+  if (uint64_t{room_width} * height <= uint64_t{room_height} * width)
+    return {room_width,
+            std::max<uint32_t>(1, static_cast<uint32_t>(uint64_t{height} * room_width / width))};
+  return {std::max<uint32_t>(1, static_cast<uint32_t>(uint64_t{width} * room_height / height)),
+          room_height};
 }
-
-}  // namespace
 
 placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t device_height) {
   placement p{0, 0, 0, 0, 1};
@@ -28,7 +21,9 @@ placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t
     p.width = width * p.scale;
     p.height = height * p.scale;
   } else {
-    fit_inside(width, height, device_width, device_height, p);
+    const extent e = fit_inside(width, height, device_width, device_height);
+    p.width = e.width;
+    p.height = e.height;
   }
   p.x = (device_width - p.width) / 2;
   p.y = (device_height - p.height) / 2;

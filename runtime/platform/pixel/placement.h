@@ -16,6 +16,13 @@ struct placement {
 };
 placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t device_height);
 
+// The largest size of the shape width x height inside room_width x
+// room_height, at least one pixel each way (all four above 0).
+struct extent {
+  uint32_t width, height;
+};
+extent fit_inside(uint32_t width, uint32_t height, uint32_t room_width, uint32_t room_height);
+
 // Pixels [first, end) along one axis.
 struct span {
   uint32_t first, end;

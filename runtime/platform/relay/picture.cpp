@@ -46,6 +46,7 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
     redraw_all(page, dev);
     return height_;
   }
+  if (!at_.scale) return refresh_reduced(page, dev);
   uint32_t converted = 0;
   if (still_) {
     converted = refresh_rows(page, dev, still_phase_, still_stride);
@@ -117,9 +118,7 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
   at_ = pixel::place(page.width, page.height, dev.width, dev.height);
   if (bits_ == 8) {
     cmap_ = *page.cmap;
-    for (uint32_t i = 0; i < 256; ++i)
-      pixel_of_index_[i] =
-          pixel::pack(dev.format, vscreen::rgb_of_index(cmap_, static_cast<uint8_t>(i)));
+    pixel::pack_map(dev.format, cmap_, pixel_of_index_);
   }
   how_ = {pixel_of_index_, dev.format, at_.scale};
   convert_span_ = converter_for(bits_, dev.format.bits_per_pixel);
@@ -137,9 +136,16 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
     }
   }
   const size_t row_bytes = static_cast<size_t>(width_) * (bits_ / 8);
-  for (uint32_t y = 0; y < height_; ++y)
-    convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev, y,
-            0, width_);
+  if (!at_.scale) {
+    for (uint32_t y = 0; y < height_; ++y)
+      std::memcpy(shadow_ + y * row_bytes, page.rows + static_cast<size_t>(y) * page.line_length,
+                  row_bytes);
+    reduce(dev, {0, at_.height}, {0, at_.width});
+  } else {
+    for (uint32_t y = 0; y < height_; ++y)
+      convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev,
+              y, 0, width_);
+  }
   still_ = false;
   known_ = true;
 }
@@ -148,21 +154,40 @@ void view::convert(const uint8_t* now, uint8_t* was, const device_page& dev, uin
                    uint32_t from, uint32_t to) {
   const uint32_t bytes = bits_ / 8, device_bytes = dev.format.bits_per_pixel / 8, scale = at_.scale;
   std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
-  if (scale == 0) {
-    // Reduced: every device pixel whose mean takes in one of the pixels
-    // copied, from the shadow (the rows around are as the device shows them).
-    const vscreen::picture shown{width_, height_, bits_, width_ * bytes, shadow_, &cmap_};
-    pixel::reduce(shown, {dev.pixels, dev.line_length, dev.format, at_},
-                  pixel::covering({row, row + 1}, height_, at_.height),
-                  pixel::covering({from, to}, width_, at_.width));
-    return;
-  }
   uint8_t* first = dev.pixels + static_cast<size_t>(at_.y + row * scale) * dev.line_length +
                    static_cast<size_t>(at_.x + from * scale) * device_bytes;
   convert_span_(was + from * bytes, to - from, first, how_);
   const size_t span = static_cast<size_t>(to - from) * scale * device_bytes;
   for (uint32_t k = 1; k < scale; ++k)
     std::memcpy(first + static_cast<size_t>(k) * dev.line_length, first, span);
+}
+
+// A reduced picture takes this path of its own, away from the relay's usual
+// one: each device pixel is a mean of several rows, so a changed row is
+// found by its bytes, copied, and the device pixels over it worked out again
+// from the shadow (whose other rows are what the device shows).
+uint32_t view::refresh_reduced(const vscreen::picture& page, const device_page& dev) {
+  const uint32_t bytes = bits_ / 8;
+  const size_t row_bytes = static_cast<size_t>(width_) * bytes;
+  uint32_t converted = 0;
+  for (uint32_t y = 0; y < height_; ++y) {
+    const uint8_t* now = page.rows + static_cast<size_t>(y) * page.line_length;
+    uint8_t* was = shadow_ + y * row_bytes;
+    const byte_span run = changed_bytes(now, was, 0, row_bytes);
+    if (run.first == run.last) continue;
+    const auto from = static_cast<uint32_t>(run.first / bytes);
+    const auto to = static_cast<uint32_t>((run.last + bytes - 1) / bytes);
+    std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
+    reduce(dev, pixel::covering({y, y + 1}, height_, at_.height),
+           pixel::covering({from, to}, width_, at_.width));
+    ++converted;
+  }
+  return converted;
+}
+
+void view::reduce(const device_page& dev, pixel::span rows, pixel::span columns) {
+  const vscreen::picture shown{width_, height_, bits_, width_ * (bits_ / 8), shadow_, &cmap_};
+  pixel::reduce(shown, {dev.pixels, dev.line_length, dev.format, at_}, rows, columns);
 }
 
 }  // namespace rt::relay

@@ -54,6 +54,11 @@ class view {
   uint32_t refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
                         uint32_t stride);
   bool refresh_row(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row);
+  // The refresh of a picture reduced to fit the device.
+  uint32_t refresh_reduced(const vscreen::picture& page, const device_page& dev);
+  // Works out device pixels [rows) x [columns) of the reduced picture
+  // again, from the shadow.
+  void reduce(const device_page& dev, pixel::span rows, pixel::span columns);
   // Copies pixels [from, to) of source row `row` into the shadow's row
   // `was` and shows that copy on the device.
   void convert(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row,
