@@ -43,10 +43,10 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
   const bool same_device =
       device_ == dev.pixels && device_width_ == dev.width && device_height_ == dev.height;
   if (!(known_ && same_source && same_device)) {
+    if (known_reduced_ && same_source && same_device) return refresh_reduced(page, dev);
     redraw_all(page, dev);
     return height_;
   }
-  if (!at_.scale) return refresh_reduced(page, dev);
   uint32_t converted = 0;
   if (still_) {
     converted = refresh_rows(page, dev, still_phase_, still_stride);
@@ -147,7 +147,8 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
               y, 0, width_);
   }
   still_ = false;
-  known_ = true;
+  known_ = at_.scale != 0;
+  known_reduced_ = !known_;
 }
 
 void view::convert(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row,

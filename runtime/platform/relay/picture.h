@@ -45,7 +45,7 @@ class view {
   uint32_t refresh(const vscreen::picture& page, const device_page& dev);
 
   // The next refresh redraws everything (the device was drawn by others).
-  void forget() { known_ = false; }
+  void forget() { known_ = known_reduced_ = false; }
 
  private:
   void redraw_all(const vscreen::picture& page, const device_page& dev);
@@ -65,7 +65,9 @@ class view {
                uint32_t from, uint32_t to);
 
   uint8_t* shadow_;
-  bool known_ = false;
+  // The device shows the shadow's picture at a whole scale, or reduced to
+  // fit (apart, so that the usual refresh tests one flag).
+  bool known_ = false, known_reduced_ = false;
   // What the shadow and the device hold.
   uint32_t width_ = 0, height_ = 0, bits_ = 0;
   uint8_t* device_ = nullptr;
