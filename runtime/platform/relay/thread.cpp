@@ -332,7 +332,7 @@ bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& req
 }
 
 bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
-  if (!usable(format_of(device_mode))) return false;
+  if (!pixel::usable(pixel::format_of(device_mode))) return false;
   const int file = vscreen_device::memory_file();
   if (file < 0) return false;
   const int fd = vscreen_device::open_memory(file);
