@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 
 #include "ansi_screen.h"
-#include "gif_decode.h"
+#include "gif_frames.h"
 #include "platform/framebuffer.h"
 #include "platform/vscreen_reader.h"
 #include "png_file.h"
@@ -99,7 +99,7 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
 
     // The recording holds the program's own mode, 320 x 200, and ends
     // before the return to the start-up mode.
-    const auto gif = tools_test::gif_reader(folder.path("run.gif")).read();
+    const auto gif = tools_test::read_gif(folder.path("run.gif"));
     ASSERT_EQ(gif.width, 320);
     ASSERT_EQ(gif.height, 200);
     ASSERT_FALSE(gif.frames.empty());
@@ -246,3 +246,18 @@ TEST(ViewerProcess, FramebufferOfAnotherDepthAndSize) {
 }
 
 }  // namespace
+
+// With no output of its own the viewer leaves the user's terminal alone:
+// the program's mode sets clear its console and hide and show its cursor,
+// and none of that reaches the terminal; its text does.
+TEST(ViewerProcess, NoOutputLeavesTheTerminalAlone) {
+  auto v = run_viewer({"--output", "none"}, "tools_scene");
+  ASSERT_TRUE(v->wait_for("ready"));
+  v->send("5");
+  ASSERT_TRUE(v->wait_for("<key:53>"));
+  v->send("\x1b");
+  const rt_test::ending end = v->wait_exit();
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(v->output().find('\x1b'), std::string::npos) << v->output();
+  EXPECT_TRUE(rt_test::same_terminal(v->terminal(), v->initial_terminal()));
+}
