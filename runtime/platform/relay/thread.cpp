@@ -313,6 +313,13 @@ bool ready(const fb_var_screeninfo& device_mode) {
   return (!owns_terminal() || make_relay()) && screen.word && open_screen();
 }
 
+// Whether the in-memory screen open at fd would take request.
+bool screen_takes(int fd, const fb_var_screeninfo& request) {
+  fb_var_screeninfo test = request;
+  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
+  return fb::ioctl(fd, FBIOPUT_VSCREENINFO, &test) == 0;
+}
+
 }  // namespace
 
 void before_children() {
@@ -321,10 +328,18 @@ void before_children() {
 }
 
 bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
-  if (!ready(device_mode)) return false;
-  fb_var_screeninfo test = request;
-  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
-  return fb::ioctl(screen.fd, FBIOPUT_VSCREENINFO, &test) == 0;
+  return ready(device_mode) && screen_takes(screen.fd, request);
+}
+
+bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
+  if (!pixel::usable(pixel::format_of(device_mode))) return false;
+  const int file = vscreen_device::memory_file();
+  if (file < 0) return false;
+  const int fd = vscreen_device::open_memory(file);
+  close(file);
+  const bool takes = fd >= 0 && screen_takes(fd, request);
+  if (fd >= 0) fb::close(fd);
+  return takes;
 }
 
 int show(int fd, fb_var_screeninfo& request) {
