@@ -80,6 +80,12 @@ bool restore_text_mode = false;  // the console was switched to graphics
 alignas(view) unsigned char view_storage[sizeof(view)];
 view* shown = nullptr;
 
+wake_watcher watcher = nullptr;  // tests only (screen_relay.h)
+
+void watch(wake_moment moment) {
+  if (watcher) watcher(moment);
+}
+
 void* anonymous(size_t bytes) {
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -105,9 +111,11 @@ uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&shared->wake); }
 void wake_thread() {
   shared->wake.fetch_add(1);
   syscall(SYS_futex, wake_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  watch(wake_moment::wake_sent);
 }
 
 void sleep_unless_woken(uint32_t seen) {
+  watch(wake_moment::thread_sleeps);
   syscall(SYS_futex, wake_word(), FUTEX_WAIT, seen, nullptr, nullptr, 0);
 }
 
@@ -166,8 +174,9 @@ bool hold_device() {
   return taken.load();
 }
 
+// The mode first, then the pixels: a device clears its memory when it
+// changes mode.
 void give_back_device() {
-  std::memcpy(device_page_at, saved_page, page_bytes);
   fb_var_screeninfo now{};
   if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &now) == 0 &&
       (now.xres != device_var.xres || now.yres != device_var.yres ||
@@ -179,6 +188,7 @@ void give_back_device() {
   } else if (now.xoffset != device_var.xoffset || now.yoffset != device_var.yoffset) {
     fb::ioctl(device_fd, FBIOPAN_DISPLAY, &device_var);
   }
+  std::memcpy(device_page_at, saved_page, page_bytes);
   if (restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
   restore_text_mode = false;
 }
@@ -352,6 +362,8 @@ void end() {
   parked.store(false);
   shared->showing.store(0);
 }
+
+void watch_wakes(wake_watcher w) { watcher = w; }
 
 void end_in_signal() {
   if (!running || getpid() != owner) return;
