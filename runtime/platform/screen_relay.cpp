@@ -174,9 +174,8 @@ bool hold_device() {
   return taken.load();
 }
 
-// The mode first, then the pixels: a device clears its memory when it
-// changes mode.
 void give_back_device() {
+  std::memcpy(device_page_at, saved_page, page_bytes);
   fb_var_screeninfo now{};
   if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &now) == 0 &&
       (now.xres != device_var.xres || now.yres != device_var.yres ||
@@ -188,7 +187,6 @@ void give_back_device() {
   } else if (now.xoffset != device_var.xoffset || now.yoffset != device_var.yoffset) {
     fb::ioctl(device_fd, FBIOPAN_DISPLAY, &device_var);
   }
-  std::memcpy(device_page_at, saved_page, page_bytes);
   if (restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
   restore_text_mode = false;
 }

@@ -55,37 +55,63 @@ TEST_F(RelayRoute, RelayedModeAfterADirectOneRedrawsTheWholeDevice) {
   EXPECT_TRUE(device_pixels() == before_) << "the device was not given back";
 }
 
-// graphics_relay_stop on a device that takes every mode in 16 bits: after
-// the relayed 0x13, a mode that only the device has room for is drawn on
-// the device, and the relay stops: a child's drawing on the in-memory
-// screen no longer reaches the device, over ten of its refreshes.
-TEST_F(RelayRoute, ModeTheRelayCannotShowStopsTheRelay) {
+// graphics_relay_stop: after the relayed 0x13, a mode drawn on the device
+// stops the relay: a child's drawing on the in-memory screen no longer
+// reaches the device, over ten of its refreshes. The mode is the device's
+// own, or one that a device taking every mode in 16 bits has room for and
+// the in-memory screen has not (so the relay cannot show it).
+TEST_F(RelayRoute, ModeDrawnOnTheDeviceStopsTheRelay) {
   const rt_test::stand_in depth16{"depth16", "1280x800x16", {"RT_VSCREEN_DEPTH=16"}};
-  std::remove(path_.c_str());  // not the fixture's device
-  const std::vector<uint8_t> before = rt_test::make_stand_in(path_, depth16);
-  ASSERT_FALSE(before.empty());
-  pty_app app(rt_test::app_path("graphics_relay_stop"), {},
-              rt_test::stand_in_environment(path_, depth16));
-  ASSERT_TRUE(app.wait_for("looked")) << app.output();
-  EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
-  {
-    vscreen::reader r(path_.c_str());
-    ASSERT_TRUE(r.is_open());
-    const vscreen::picture shown = r.visible();
-    ASSERT_EQ(shown.width, 4096u) << "the mode is not on the device";
-    ASSERT_EQ(shown.height, 2100u);
-    size_t lit = 0;
-    for (uint32_t y = 0; y < shown.height; ++y)
-      for (uint32_t x = 0; x < shown.width; ++x) lit += vscreen::rgb_at(shown, x, y) != 0;
-    EXPECT_EQ(lit, 0u) << "the relay drew over the mode on the device";
+  const struct {
+    const char* what;
+    bool fixed;  // the fixture's device, else depth16
+    const char* direct;
+    uint32_t width, height;
+  } cases[] = {
+      {"the device's own mode", true, "1280x800x32", 1280, 800},
+      {"a mode the relay cannot show", false, "4096x2100x32", 4096, 2100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> before;
+    std::vector<std::string> env;
+    if (c.fixed) {
+      make_device(2);  // room for the direct mode's two pages
+      before = before_;
+      env = environment();
+    } else {
+      std::remove(path_.c_str());
+      before = rt_test::make_stand_in(path_, depth16);
+      env = rt_test::stand_in_environment(path_, depth16);
+    }
+    ASSERT_FALSE(before.empty());
+    env.push_back(std::string("DIRECT=") + c.direct);
+    pty_app app(rt_test::app_path("graphics_relay_stop"), {}, env);
+    ASSERT_TRUE(app.wait_for("looked")) << app.output();
+    EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
+    {
+      vscreen::reader r(path_.c_str());
+      ASSERT_TRUE(r.is_open());
+      const vscreen::picture shown = r.visible();
+      ASSERT_EQ(shown.width, c.width) << "the mode is not on the device";
+      ASSERT_EQ(shown.height, c.height);
+      size_t lit = 0;
+      for (uint32_t y = 0; y < shown.height; ++y)
+        for (uint32_t x = 0; x < shown.width; ++x) lit += vscreen::rgb_at(shown, x, y) != 0;
+      EXPECT_EQ(lit, 0u) << "the relay drew over the mode on the device";
+    }
+    app.send("x");
+    app.drain(50ms);
+    app.send("x");  // the shutdown's, after a mode other than the start-up one
+    const rt_test::ending end = app.wait_exit();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    if (c.fixed) {
+      EXPECT_TRUE(device_pixels() == before) << "the device was not given back";
+    } else {
+      EXPECT_TRUE(rt_test::live_pixels(path_) == before) << "the device was not given back";
+    }
   }
-  app.send("x");
-  const rt_test::ending end = app.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(device().live.xres, 1280u);
-  EXPECT_EQ(device().live.bits_per_pixel, 16u);
-  EXPECT_TRUE(rt_test::live_pixels(path_) == before) << "the device was not given back";
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// A test application for a device that takes every mode in 16 bits: mode
-// 0x13 is relayed from the in-memory screen; then one child waits while the
-// parent sets 4096 x 2100 x 32, which the device takes (in 16 bits) and the
-// in-memory screen has no room for, so it is drawn on the device. The child
+// A test application: mode 0x13 is relayed from the in-memory screen; then
+// one child waits while the parent sets the mode DIRECT (WIDTHxHEIGHTxDEPTH),
+// one that goes to the device: its own mode, or one that it takes in
+// another layout and the in-memory screen has no room for. The child
 // then draws red rows 100 to 119 on the in-memory screen it still maps and
 // ends; the parent waits ten vertical blanks of the device, says "looked",
-// joins the child and returns. The shutdown waits for a key.
+// joins the child and returns on a key. The shutdown waits for another key
+// when DIRECT is not the start-up mode.
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -56,11 +58,18 @@ extern "C" int32_t progrm() {
     set(shared->drawn);
     intr106(1);
   }
-  intr84(4096, 2100, 32);
+  const char* direct = std::getenv("DIRECT");
+  if (!direct) return 97;
+  char* end = nullptr;
+  const long width = std::strtol(direct, &end, 10);
+  const long height = std::strtol(end + 1, &end, 10);
+  const long depth = std::strtol(end + 1, &end, 10);
+  intr84(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(depth));
   set(shared->direct);
   wait_for(shared->drawn);
   for (int i = 0; i < 10; ++i) intr98();
   say("looked\n");
   intr106(0);
+  intr7(1);
   return 0;
 }
