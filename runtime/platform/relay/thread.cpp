@@ -80,7 +80,7 @@ bool restore_text_mode = false;  // the console was switched to graphics
 alignas(view) unsigned char view_storage[sizeof(view)];
 view* shown = nullptr;
 
-wake_watcher watcher = nullptr;  // tests only (screen_relay.h)
+wake_watcher watcher = nullptr;  // tests only (thread.h)
 
 void watch(wake_moment moment) {
   if (watcher) watcher(moment);

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 #include "runtime.h"
 
 namespace {
