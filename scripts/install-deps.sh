@@ -1,18 +1,25 @@
 #!/bin/sh
-# Installs what the build and the tests need on Debian or Raspberry Pi OS;
-# with the argument "demo", only what the demo needs (make demo): a
-# compiler, CMake, and SDL2 for the viewer's window where there is a display.
-# As root it uses apt-get; otherwise it names the packages to install.
+# Installs what the build and the tests need on Debian or Raspberry Pi OS.
+#   install-deps.sh        everything make test needs
+#   install-deps.sh demo   what make, make demo and make install need: a
+#                          compiler, CMake, libpng (the picture the demo
+#                          leaves) and pkg-config (programs built against
+#                          the installed library), and SDL2 for the viewer's
+#                          window where there is a display
+# As root it installs what is missing with apt-get; otherwise it prints every
+# command to run first, and fails.
 set -e
 arch="$(dpkg --print-architecture 2>/dev/null || true)"
-packages="cmake make g++"
+packages="cmake make g++ libpng-dev pkg-config"
+# Foreign architectures whose packages apt must list.
+architectures=""
 if [ "${1:-}" = "demo" ]; then
   # The viewer shows the demo in this terminal; a window needs SDL2, and
   # only where there is a display to open it on.
   [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages="$packages libsdl2-dev"
 else
-  packages="$packages libsdl2-dev libpng-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-    clang-format xvfb xdotool python3 pkg-config qemu-user"
+  packages="$packages libsdl2-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+    clang-format xvfb xdotool python3 qemu-user"
   # make deb and its tests: the packages and their checks.
   packages="$packages dpkg-dev lintian"
   # The ARM builds: a cross compiler for each ARM target that is not the
@@ -26,20 +33,46 @@ else
   # in make bench): Debian's armel toolchain, whose libraries run on the
   # ARM1176 model of qemu-arm.
   packages="$packages g++-arm-linux-gnueabi"
-  # The emulated machines boot on x86_64 hosts only.
-  [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
+  # The emulated machines boot on x86_64 hosts only; their ARM kernels are
+  # fetched with apt-get download, which needs apt to list those
+  # architectures.
+  if [ "$arch" = "amd64" ]; then
+    packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
+    architectures="$architectures armhf arm64"
+  fi
+  # make test-fresh: a minimal Debian root made from Debian's registry.
+  packages="$packages mmdebstrap"
 fi
+
 need=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
 done
-[ -z "$need" ] && exit 0
+foreign=""
+for a in $architectures; do
+  dpkg --print-foreign-architectures | grep -qx "$a" || foreign="$foreign $a"
+done
+[ -z "$need$foreign" ] && exit 0
+
+# The commands, in order: new architectures first, then fresh lists that
+# name their packages.
+commands=""
+for a in $foreign; do commands="$commands
+dpkg --add-architecture $a"; done
+[ -z "$foreign" ] || commands="$commands
+apt-get update"
+[ -z "$need" ] || commands="$commands
+apt-get install$need"
+
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  for a in $foreign; do dpkg --add-architecture "$a"; done
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends $need
+  [ -z "$need" ] || apt-get install -y -qq --no-install-recommends $need
 else
-  echo "Missing packages:$need"
-  echo "Install them with: sudo apt-get install$need"
+  [ -z "$need" ] || echo "Missing packages:$need"
+  [ -z "$foreign" ] || echo "apt lists no packages of:$foreign"
+  echo "Run these once, then make again:"
+  echo "$commands" | sed -n 's/^./  sudo &/p'
   exit 1
 fi
