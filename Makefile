@@ -201,7 +201,7 @@ test-packages: deb
 # root made afresh with mmdebstrap (root only; its packages are kept in
 # build/fresh/debs for the next run).
 test-fresh: deps
-	@./scripts/test-fresh.sh
+	@JOBS=$(JOBS) ./scripts/test-fresh.sh
 
 # Every suite, then their summary lines (also when one failed).
 TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages fresh
