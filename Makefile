@@ -5,10 +5,10 @@
 #             then the emulated machines with real kernels (make test-kernels)
 #             and builds and runs examples/hello against the installed
 #             run-time for each target, the native tests again in the Release
-#             build of the packages, and the packages' checks (lintian, hello
-#             against each unpacked package); one summary line per suite
-#             and, in a minimal Debian 12 root made afresh, the README's
-#             first commands as an ordinary user (make test-fresh)
+#             build of the packages, the packages' checks (lintian, hello
+#             against each unpacked package) and, in a minimal Debian 12
+#             root made afresh, the README's first commands as an ordinary
+#             user (make test-fresh); one summary line per suite
 # make        builds what make install installs (build/release) from the
 #             demo's packages alone
 # make demo   installs and builds only what the demo needs (build/release:
@@ -205,8 +205,10 @@ test-fresh: deps
 
 # Every suite, then their summary lines (also when one failed).
 TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages fresh
+# Without its packages nothing can run: the commands to run first, once.
 test:
 	@rm -rf $(SUMMARY)
+	@./scripts/install-deps.sh || { echo "make test: no suite ran"; exit 1; }
 	@status=0; $(MAKE) -k test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
 	  test-examples test-release test-packages test-fresh || status=$$?; \
 	echo "== make test summary"; \
