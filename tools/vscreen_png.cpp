@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 
 namespace rt::vscreen_device {
 namespace {
