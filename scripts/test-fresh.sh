@@ -10,7 +10,8 @@
 # once, then make again:" (make demo on a machine without its packages) gets
 # the sudo lines it printed run as printed, once, and then runs again. Then:
 # build/demo.png is there, the first program's picture equals
-# docs/first-program.png, and the checkout's git status is what it was.
+# docs/first-program.png, the checkout's git status is what it was, and a
+# new login finds the installed vscreen on PATH.
 #
 # The root lets ada use sudo without a password and tells apt to assume
 # "yes": the two answers a person types. Root only (a chroot, mounts); where
@@ -67,12 +68,14 @@ if [ "${1:-}" = "--inside" ]; then
     as_user "$log/$block-setup.log" "sh -e $blocks/setup-$block" &&
       as_user "$log/$block-again.log" "sh -e $blocks/$block" ||
       { echo "$block" >"$log/failed"; exit 0; }
-    echo "$block" >>"$log/set-up"
+    echo "$first" | sed 's/ *#.*//' >>"$log/set-up"
   done
   # What the blocks left, read as ada (who owns it) and kept here.
   chroot "$root" runuser -u "$user" -- cat "/home/$user/first/first.png" >"$work/first.png" || true
   chroot "$root" runuser -u "$user" -- test -s "/home/$user/pirt/build/demo.png" && touch "$work/demo-png"
   chroot "$root" runuser -u "$user" -- git -C "/home/$user/pirt" status --porcelain >"$work/status-after"
+  # The README: a new login finds the installed tools on PATH.
+  chroot "$root" runuser -l "$user" -c 'command -v vscreen' >"$work/vscreen-path" </dev/null || true
   exit 0
 fi
 
@@ -82,7 +85,7 @@ unshare --mount true 2>/dev/null || not_run "no mount namespace can be made here
 
 # A new root every run. The last run's mounts were in a namespace that has
 # gone, so this removes files only.
-rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"*
+rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"* "$work/vscreen-path"
 mkdir -p "$debs" "$log"
 echo "fresh: making a minimal Debian 12 root"
 mmdebstrap --variant=minbase --include=sudo --skip=essential/unlink,cleanup/apt/lists \
@@ -124,9 +127,11 @@ JOBS=${JOBS:-} unshare --mount --propagation private "$0" --inside
 [ -s "$work/first.png" ] || failed "the first program drew no first.png"
 difference=$(python3 "$repo/scripts/same-picture.py" "$work/first.png" "$repo/docs/first-program.png") ||
   failed "the first program's picture is not docs/first-program.png: $difference"
+[ "$(cat "$work/vscreen-path")" = "/home/$user/.local/bin/vscreen" ] ||
+  failed "a new login of $user finds no vscreen in ~/.local/bin on PATH"
 cmp -s "$work/status-before" "$work/status-after" ||
   failed "the README's commands changed the checkout: $(diff "$work/status-before" "$work/status-after" | grep '^>' | head -3 | tr '\n' ' ')"
 
 seconds=$(($(date +%s) - start))
-set_up=$(cat "$log/set-up" 2>/dev/null | tr '\n' ' ')
-finish 0 "passed: $(ls "$root$blocks" | grep -c '^[0-9]') README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (set-up printed and run for block ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout"
+set_up=$(paste -sd, "$log/set-up" 2>/dev/null)
+finish 0 "passed: $(ls "$root$blocks" | grep -c '^[0-9]') README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH"
