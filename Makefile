@@ -6,14 +6,15 @@
 #             and builds and runs examples/hello against the installed
 #             run-time for each target, the native tests again in the Release
 #             build of the packages, the packages' checks (lintian, hello
-#             against each unpacked package) and, in a minimal Debian 12
-#             root made afresh, the README's first commands as an ordinary
-#             user (make test-fresh); one summary line per suite
+#             against each unpacked package, their PNG output) and, in a
+#             minimal Debian 12 root made afresh, the README's first
+#             commands as an ordinary user (make test-fresh); one summary
+#             line per suite
 # make        builds what make install installs (build/release) from the
 #             demo's packages alone
 # make demo   installs and builds only what the demo needs (build/release:
 #             the run-time, the demo and the viewer) and runs the demo
-# make install PREFIX=DIR  installs the run-time's headers, libruntime.a, its
+# make install PREFIX=DIR  installs the run-time's headers, libpirt.a, its
 #             CMake package and pkg-config file pirt, the viewer, vscreen-png
 #             and the demo; it builds first, except as root (sudo make
 #             install), which only installs what make built
@@ -186,8 +187,9 @@ deb: deb-native $(addprefix deb-,$(DEB_CROSS))
 test-release: deb-native
 	./scripts/run-suite.sh release $(DEB)/$(HOST_ARCH) -j $(JOBS) -LE kernels
 
-# lintian, and examples/hello built against each unpacked package (the ARM
-# ones under qemu); the native ones are also installed with dpkg --root.
+# lintian, examples/hello built against each unpacked package, and the
+# package's vscreen-png and vscreen --png on hello's picture (the ARM ones
+# under qemu); the native ones are also installed with dpkg --root.
 define test_packages
 	@RT_SUMMARY=$(SUMMARY)/packages ./scripts/test-packages.sh $(1) $(DEB)/$(1)/packages $(2)
 

@@ -1,8 +1,8 @@
 # cmake --install: the interface headers under include/pirt (programs
 # include <pirt/runtime.h> or <pirt/named.h> with include/ on their path),
-# the manual page pirt(3), libruntime.a, the
-# CMake package pirt (find_package(pirt) gives pirt::runtime), the
-# pkg-config file pirt.pc, the programs, and the licence files. Component
+# the manual page pirt(3), libpirt.a, the CMake package pirt
+# (find_package(pirt) gives pirt::runtime), the pkg-config file pirt.pc,
+# the programs with their manual pages, and the licence files. Component
 # dev holds the library, tools the programs.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

@@ -7,7 +7,7 @@
 #                          the installed library), and SDL2 for the viewer's
 #                          window where there is a display
 # As root it installs what is missing with apt-get; otherwise it prints every
-# command to run first, and fails.
+# command to run first, in order, and fails.
 set -e
 arch="$(dpkg --print-architecture 2>/dev/null || true)"
 packages="cmake make g++ libpng-dev pkg-config"
@@ -18,7 +18,7 @@ if [ "${1:-}" = "demo" ]; then
   # only where there is a display to open it on.
   [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages="$packages libsdl2-dev"
 else
-  packages="$packages libsdl2-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  packages="$packages libsdl2-dev libgif-dev googletest libbenchmark-dev clang libclang-rt-14-dev
     clang-format xvfb xdotool python3 qemu-user"
   # make deb and its tests: the packages and their checks.
   packages="$packages dpkg-dev lintian"
@@ -26,6 +26,18 @@ else
   # machine's own (whose compiler builds for it).
   [ "$arch" = "armhf" ] || packages="$packages g++-arm-linux-gnueabihf"
   [ "$arch" = "arm64" ] || packages="$packages g++-aarch64-linux-gnu"
+  # The ARM builds' SDL2, libpng and giflib, so that every architecture's
+  # pirt-tools has the window, the PNG and the recording: Debian's multiarch
+  # packages of each ARM target that is not the machine's own (the
+  # architecture added to dpkg first). They bring the target's libc and
+  # libstdc++, which run the packages' programs under qemu and name their
+  # dependencies. A multiarch package has the version of the machine's own
+  # build, so installing them can upgrade the machine's packages to it.
+  for target in armhf arm64; do
+    [ "$arch" = "$target" ] && continue
+    architectures="$architectures $target"
+    packages="$packages libsdl2-dev:$target libpng-dev:$target libgif-dev:$target libstdc++6:$target"
+  done
   # The armel libgcc holds the division routines that the instruction
   # counts of make bench compare with.
   [ "$arch" = "armhf" ] || packages="$packages libgcc-12-dev-armel-cross"
@@ -33,13 +45,9 @@ else
   # in make bench): Debian's armel toolchain, whose libraries run on the
   # ARM1176 model of qemu-arm.
   packages="$packages g++-arm-linux-gnueabi"
-  # The emulated machines boot on x86_64 hosts only; their ARM kernels are
-  # fetched with apt-get download, which needs apt to list those
-  # architectures.
-  if [ "$arch" = "amd64" ]; then
-    packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
-    architectures="$architectures armhf arm64"
-  fi
+  # The emulated machines boot on x86_64 hosts only; their ARM kernels come
+  # from apt's lists of those architectures too (added above).
+  [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
   # make test-fresh: a minimal Debian root made from Debian's registry.
   packages="$packages mmdebstrap"
 fi
@@ -55,14 +63,14 @@ done
 [ -z "$need$foreign" ] && exit 0
 
 # The commands, in order: new architectures first, then fresh lists that
-# name their packages.
+# name every package, then the packages.
 commands=""
 for a in $foreign; do commands="$commands
 dpkg --add-architecture $a"; done
-[ -z "$foreign" ] || commands="$commands
+commands="$commands
 apt-get update"
 [ -z "$need" ] || commands="$commands
-apt-get install$need"
+apt-get install --no-install-recommends$need"
 
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

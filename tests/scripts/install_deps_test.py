@@ -45,6 +45,8 @@ class InstallDeps(unittest.TestCase):
     def run_script(self, *args, arch="amd64", foreign="", installed="", user_id=1000):
         env = {"PATH": self.bin + ":/usr/bin:/bin", "ARCH": arch, "FOREIGN": foreign,
                "INSTALLED": installed, "USER_ID": str(user_id), "CALLS": self.calls}
+        if os.path.exists(self.calls):
+            os.unlink(self.calls)
         r = subprocess.run(["sh", SCRIPT, *args], env=env, capture_output=True, text=True)
         calls = []
         if os.path.exists(self.calls):
@@ -57,19 +59,23 @@ class InstallDeps(unittest.TestCase):
         return [l.strip() for l in lines if l.startswith("  sudo ")]
 
     def test_a_user_is_told_every_command_in_order(self):
+        install = "sudo apt-get install --no-install-recommends"
         table = [
             # what is there, arguments, architecture, the commands told
-            (dict(), ["demo"], "amd64", [f"sudo apt-get install {DEMO}"]),
+            (dict(), ["demo"], "amd64", ["sudo apt-get update", f"{install} {DEMO}"]),
             (dict(installed="cmake make g++"), ["demo"], "armhf",
-             ["sudo apt-get install libpng-dev pkg-config"]),
-            # The machines' ARM kernels need apt to list armhf and arm64.
+             ["sudo apt-get update", f"{install} libpng-dev pkg-config"]),
+            # The ARM targets' multiarch packages and the machines' ARM
+            # kernels need apt to list armhf and arm64.
             (dict(installed="all"), [], "amd64",
              ["sudo dpkg --add-architecture armhf", "sudo dpkg --add-architecture arm64",
               "sudo apt-get update"]),
             (dict(installed="all", foreign="armhf"), [], "amd64",
              ["sudo dpkg --add-architecture arm64", "sudo apt-get update"]),
-            # An ARM machine boots no emulated machines.
-            (dict(installed="all"), [], "arm64", None),
+            # An ARM machine's own architecture is no foreign one.
+            (dict(installed="all"), [], "arm64",
+             ["sudo dpkg --add-architecture armhf", "sudo apt-get update"]),
+            (dict(installed="all", foreign="armhf"), [], "arm64", None),
         ]
         for there, args, arch, commands in table:
             with self.subTest(there=there, args=args, arch=arch):
@@ -90,9 +96,16 @@ class InstallDeps(unittest.TestCase):
                                     "sudo dpkg --add-architecture arm64", "sudo apt-get update"])
         self.assertEqual(len(told), 4, told)
         install = told[3].split()
-        self.assertEqual(install[:3], ["sudo", "apt-get", "install"])
-        for p in DEMO.split() + ["googletest", "qemu-system-arm", "mmdebstrap", "g++-aarch64-linux-gnu"]:
+        self.assertEqual(install[:4], ["sudo", "apt-get", "install", "--no-install-recommends"])
+        for p in DEMO.split() + ["googletest", "qemu-system-arm", "mmdebstrap", "g++-aarch64-linux-gnu",
+                                 "libpng-dev:armhf", "libpng-dev:arm64"]:
             self.assertIn(p, install)
+        # An ARM machine builds its own target natively and boots no machines.
+        _, out, _ = self.run_script(arch="arm64")
+        install = self.told(out)[-1].split()
+        for p in ["g++-aarch64-linux-gnu", "libpng-dev:arm64", "qemu-system-x86"]:
+            self.assertNotIn(p, install)
+        self.assertIn("libpng-dev:armhf", install)
 
     def test_nothing_missing_says_nothing(self):
         self.assertEqual(self.run_script(installed="all", foreign="armhf arm64"), (0, [], []))
@@ -105,7 +118,8 @@ class InstallDeps(unittest.TestCase):
                                  "apt-get update -qq"])
         status, _, calls = self.run_script("demo", user_id=0, installed="cmake make")
         self.assertEqual(status, 0)
-        self.assertEqual(calls[-1], "apt-get install -y -qq --no-install-recommends g++ libpng-dev pkg-config")
+        self.assertEqual(calls, ["apt-get update -qq",
+                                 "apt-get install -y -qq --no-install-recommends g++ libpng-dev pkg-config"])
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 
 #include "ansi_screen.h"
-#include "gif_decode.h"
+#include "gif_frames.h"
 #include "platform/framebuffer.h"
 #include "platform/vscreen_reader.h"
 #include "png_file.h"
@@ -99,7 +99,7 @@ TEST(ViewerProcess, PictureAtExitAndRecording) {
 
     // The recording holds the program's own mode, 320 x 200, and ends
     // before the return to the start-up mode.
-    const auto gif = tools_test::gif_reader(folder.path("run.gif")).read();
+    const auto gif = tools_test::read_gif(folder.path("run.gif"));
     ASSERT_EQ(gif.width, 320);
     ASSERT_EQ(gif.height, 200);
     ASSERT_FALSE(gif.frames.empty());

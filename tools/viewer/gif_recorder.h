@@ -12,7 +12,13 @@
 
 #include "picture.h"
 
+struct GifFileType;  // giflib's encoder state
+
 namespace viewer {
+
+// Whether this vscreen can record: builds without giflib link no_gif.cpp,
+// whose recorder opens nothing.
+extern const bool gif_built;
 
 class gif_recorder {
  public:
@@ -42,6 +48,7 @@ class gif_recorder {
   void write_frame(const frame& f, int64_t end_ms);
 
   std::FILE* file_ = nullptr;
+  GifFileType* gif_ = nullptr;  // giflib's encoder, writing into file_
   int width_, height_;
   picture previous_;  // the last picture added, fitted
   frame pending_;     // waits for its length, known when the next one comes

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "gif_recorder.h"
 #include "png_file.h"
 #include "window.h"
 
@@ -113,6 +114,10 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
   }
   if (!o.png.empty() && !png_built) {
     error = "this vscreen is built without libpng: it has no --png";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !gif_built) {
+    error = "this vscreen is built without giflib: it has no --record";
     return std::nullopt;
   }
   return o;
