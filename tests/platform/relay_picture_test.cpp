@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,10 +127,7 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
   // Marks every device byte: what a refresh rewrites shows.
   std::memset(s.device.data(), 0x11, s.device.size());
   s.pixels[1 * 4 + 2] = 200;
-  // The picture was still: one row in three is compared a refresh, row 0
-  // first, so the change of row 1 shows at the second refresh.
-  EXPECT_EQ(s.refresh(), 0u);
-  EXPECT_EQ(s.refresh(), 1u);
+  EXPECT_EQ(s.refresh(), 1u);  // the picture was still: the change shows all the same
   for (uint32_t y = 0; y < 7; ++y) {
     for (uint32_t x = 0; x < 12; ++x) {
       const bool block = x >= 5 && x < 7 && y >= 2 && y < 4;  // pixel (2, 1) at scale 2
@@ -200,10 +198,9 @@ TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
   mprotect(drawer::copy, drawer::copy_bytes, PROT_READ | PROT_WRITE);
   EXPECT_EQ(drawer::drew, 1) << "the refresh made no copy of the changed row";
 
-  // Back again before the next refresh: one of the next few shows it
-  // (a refresh that found nothing to do looks at a part of the rows).
+  // Back again before the next refresh, which shows it.
   std::memset(s.pixels.data(), 50, w);
-  for (uint32_t i = 0; i < rt::relay::view::still_stride; ++i) v.refresh(s.page(), s.dev);
+  v.refresh(s.page(), s.dev);
   s.expect_shows(1, 0, 0);
   munmap(m, drawer::copy_bytes);
 }
@@ -226,28 +223,6 @@ TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {
   s.view.forget();  // the device was drawn by a direct mode
   EXPECT_EQ(s.refresh(), 2u);
   s.expect_shows(3, 0, 0);
-}
-
-TEST(RelayRefresh, AStillPictureShowsEachChangeWithinThreeRefreshes) {
-  constexpr uint32_t stride = rt::relay::view::still_stride;
-  stand_in s(4, 7, 4, 7, 4 * 4, xrgb8888);
-  s.refresh();
-  for (uint32_t y = 0; y < 7; ++y) {
-    ASSERT_EQ(s.refresh(), 0u);  // still again
-    s.pixels[y * 4 + 1] ^= 0x40;
-    uint32_t refreshes = 1;
-    while (s.refresh() == 0 && refreshes <= stride) ++refreshes;
-    EXPECT_LE(refreshes, stride) << "row " << y;
-    s.expect_shows(1, 0, 0);
-  }
-  // A change of `stride` rows lies in the rows of every turn: it shows at
-  // once, and while the picture changes every row is compared.
-  ASSERT_EQ(s.refresh(), 0u);
-  for (uint32_t y = 2; y < 2 + stride; ++y) s.pixels[y * 4] ^= 0x40;
-  EXPECT_EQ(s.refresh(), stride);
-  s.pixels[6 * 4 + 3] ^= 0x40;
-  EXPECT_EQ(s.refresh(), 1u);
-  s.expect_shows(1, 0, 0);
 }
 
 TEST(RelayRefresh, DeepSourcesAndNarrowDevices) {
@@ -385,6 +360,45 @@ TEST(RelayRefresh, EveryDepthOntoEveryDeviceFormatIsExact) {
         for (uint8_t& p : s.pixels) p = static_cast<uint8_t>(~p);
         s.refresh();
         EXPECT_EQ(s.wrong(), "") << at << ", every pixel changed";
+      }
+    }
+  }
+}
+
+// A line or a cursor paced by the vertical blank, over a still picture:
+// 1, 2 or 3 rows high, moving down 1, up 2 or down 4 rows a refresh, along
+// the top and along the bottom of the screen, from each of three starting
+// rows. Any fixed order of comparing only some rows aliases with some of
+// these motions, which then never show; every refresh must show all that
+// changed before it began.
+TEST(RelayRefresh, MovingObjectsShowAtEveryRefresh) {
+  constexpr uint32_t w = 24, h = 30, moves = 7;
+  for (uint32_t bits : {8u, 16u, 32u}) {
+    for (uint32_t height : {1u, 2u, 3u}) {
+      for (int step : {1, -2, 4}) {
+        for (bool top : {true, false}) {
+          for (uint32_t phase = 0; phase < 3; ++phase) {
+            any_stand_in s(bits, w, h, 0, w, h, xrgb8888);
+            const std::vector<uint8_t> background = s.pixels;
+            for (int still = 0; still < 3; ++still) s.refresh();
+            const int span = (moves - 1) * std::abs(step);
+            const int lowest =
+                top ? static_cast<int>(phase) : static_cast<int>(h - height - phase) - span;
+            const int first = step > 0 ? lowest : lowest + span;
+            for (uint32_t k = 0; k < moves; ++k) {
+              s.pixels = background;
+              const uint32_t row = static_cast<uint32_t>(first + static_cast<int>(k) * step);
+              for (uint32_t y = row; y < row + height; ++y)
+                for (uint32_t x = 3 * (bits / 8); x < 13 * (bits / 8); ++x)
+                  s.pixels[y * s.line + x] = static_cast<uint8_t>(0xA5 + x);
+              s.refresh();
+              const std::string wrong = s.wrong();
+              ASSERT_EQ(wrong, "") << bits << "-bit, " << height << " rows moving " << step
+                                   << (top ? " at the top" : " at the bottom") << ", phase "
+                                   << phase << ", at row " << row << " (move " << k << ")";
+            }
+          }
+        }
       }
     }
   }

@@ -57,21 +57,9 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
     redraw_all(page, dev);
     return at_.height;
   }
-  uint32_t converted = 0;
-  if (still_) {
-    converted = refresh_rows(page, dev, still_phase_, still_stride);
-    still_phase_ = (still_phase_ + 1) % still_stride;
-  }
-  if (!still_ || converted) converted += refresh_rows(page, dev, 0, 1);
-  still_ = converted == 0;
-  return converted;
-}
-
-uint32_t view::refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
-                            uint32_t stride) {
   const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
   uint32_t converted = 0;
-  for (uint32_t y = first; y < at_.height; y += stride) {
+  for (uint32_t y = 0; y < at_.height; ++y) {
     converted += refresh_row(page.rows + static_cast<size_t>(y) * page.line_length,
                              shadow_ + y * row_bytes, dev, y);
   }
@@ -153,7 +141,6 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
   for (uint32_t y = 0; y < at_.height; ++y)
     convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev, y,
             0, at_.width);
-  still_ = false;
   known_ = true;
 }
 

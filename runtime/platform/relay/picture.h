@@ -3,11 +3,12 @@
 // when it fits twice or more), and one refresh that converts only the
 // rows and columns that changed since the last one.
 //
-// Changes are found by comparing words of the page with the copy of what
-// the device shows. A picture that did not change at the last refresh is
-// still: then each refresh compares one row in still_stride, in turn, and
-// all of them once it finds a change there. A change of still_stride rows
-// or more is shown at the next refresh, a smaller one within still_stride.
+// Changes are found by comparing every row of the page with the copy of
+// what the device shows, word by word, at every refresh: a change made
+// before a refresh begins is on the device when it ends, whatever its
+// shape or motion. (Comparing only some rows of a still picture aliases
+// with a line that moves in step with the refreshes, which then never
+// shows.)
 #pragma once
 
 #include <cstddef>
@@ -44,8 +45,6 @@ class view {
     return static_cast<size_t>(width) * height * (bits_per_pixel / 8);
   }
 
-  static constexpr uint32_t still_stride = 3;
-
   // Shows page on dev: the whole device after a change of source mode,
   // colour map or device (or after forget), otherwise only the changed
   // spans of each row. Returns the number of source rows converted.
@@ -56,10 +55,6 @@ class view {
 
  private:
   void redraw_all(const vscreen::picture& page, const device_page& dev);
-  // Compares rows first, first + stride, ... and converts what changed;
-  // returns the number of rows converted.
-  uint32_t refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
-                        uint32_t stride);
   bool refresh_row(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row);
   // Copies pixels [from, to) of source row `row` into the shadow's row
   // `was` and shows that copy on the device.
@@ -77,8 +72,6 @@ class view {
   placement at_{};
   conversion how_{};
   span_converter convert_span_ = nullptr;
-  bool still_ = false;
-  uint32_t still_phase_ = 0;  // the first row that the next still refresh compares
 };
 
 }  // namespace rt::relay
