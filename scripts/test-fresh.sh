@@ -16,7 +16,8 @@
 # The root lets ada use sudo without a password and tells apt to assume
 # "yes": the two answers a person types. Root only (a chroot, mounts); where
 # no root can be made the suite is NOT RUN with the reason. Every package
-# downloaded is kept in build/fresh/debs for the next run.
+# downloaded is kept in build/fresh/debs for the next run; the root itself
+# is removed when the suite passed and kept for a look when it failed.
 #   test-fresh.sh            (JOBS=N: the root sees N processors)
 set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -132,6 +133,8 @@ difference=$(python3 "$repo/scripts/same-picture.py" "$work/first.png" "$repo/do
 cmp -s "$work/status-before" "$work/status-after" ||
   failed "the README's commands changed the checkout: $(diff "$work/status-before" "$work/status-after" | grep '^>' | head -3 | tr '\n' ' ')"
 
+# A root that passed is of no more use (a failed one stays, to look into).
+rm -rf --one-file-system "$root"
 seconds=$(($(date +%s) - start))
 set_up=$(paste -sd, "$log/set-up" 2>/dev/null)
 finish 0 "passed: $(ls "$root$blocks" | grep -c '^[0-9]') README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH"
