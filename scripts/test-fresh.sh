@@ -133,8 +133,9 @@ difference=$(python3 "$repo/scripts/same-picture.py" "$work/first.png" "$repo/do
 cmp -s "$work/status-before" "$work/status-after" ||
   failed "the README's commands changed the checkout: $(diff "$work/status-before" "$work/status-after" | grep '^>' | head -3 | tr '\n' ' ')"
 
+count=$(ls "$root$blocks" | grep -c '^[0-9]')
 # A root that passed is of no more use (a failed one stays, to look into).
 rm -rf --one-file-system "$root"
 seconds=$(($(date +%s) - start))
 set_up=$(paste -sd, "$log/set-up" 2>/dev/null)
-finish 0 "passed: $(ls "$root$blocks" | grep -c '^[0-9]') README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH"
+finish 0 "passed: $count README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH"
