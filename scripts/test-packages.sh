@@ -86,7 +86,7 @@ ran="$ran hello"
 
 # Every architecture's pirt-tools has the same programs, each with its
 # manual page.
-programs="multiprocessing-demo vscreen vscreen-png"
+programs="multiprocessing-demo pirt-check vscreen vscreen-png"
 found=$(ls "$root/usr/bin" | tr '\n' ' ')
 [ "$found" = "$programs " ] || { finish FAILED "pirt-tools holds the programs $found"; exit 1; }
 for program in $programs; do

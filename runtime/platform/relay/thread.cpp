@@ -27,6 +27,7 @@
 #include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
 #include "platform/mode_route.h"
+#include "platform/pixel/format.h"
 #include "platform/relay/picture.h"
 #include "platform/sixtieths.h"
 #include "platform/vscreen_device.h"
@@ -95,17 +96,10 @@ void* anonymous(size_t bytes) {
   return m == MAP_FAILED ? nullptr : m;
 }
 
-device_format format_of(const fb_var_screeninfo& var) {
-  return {var.bits_per_pixel,
-          {var.red.offset, var.red.length},
-          {var.green.offset, var.green.length},
-          {var.blue.offset, var.blue.length}};
-}
-
 // Whether the device can show a relayed picture.
 bool device_usable(int fd) {
   fb_var_screeninfo var{};
-  return fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
+  return fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && pixel::usable(pixel::format_of(var));
 }
 
 // The thread sleeps on the shared word until another process changes it.
@@ -128,7 +122,7 @@ bool map_device() {
   const fb_var_screeninfo& var = device.var;
   if (fb::ioctl(device.fd, FBIOGET_VSCREENINFO, &device.var) != 0 ||
       fb::ioctl(device.fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.line_length == 0 ||
-      !usable(format_of(var)) ||
+      !pixel::usable(pixel::format_of(var)) ||
       static_cast<uint64_t>(var.xres) * (var.bits_per_pixel / 8) > fix.line_length) {
     return false;
   }
@@ -140,7 +134,7 @@ bool map_device() {
   if (m == MAP_FAILED) return false;
   device.memory = static_cast<uint8_t*>(m);
   device.page_at = device.memory + offset;
-  device.page = {device.page_at, var.xres, var.yres, fix.line_length, format_of(var)};
+  device.page = {device.page_at, var.xres, var.yres, fix.line_length, pixel::format_of(var)};
   device.saved_page = static_cast<uint8_t*>(anonymous(device.page_bytes));
   if (!device.saved_page) return false;
   std::memcpy(device.saved_page, device.page_at, device.page_bytes);
@@ -314,9 +308,16 @@ bool open_screen() {
 
 // The relay is ready to take a mode for a device in mode device_mode.
 bool ready(const fb_var_screeninfo& device_mode) {
-  if (!mode_route::fallback_on() || !usable(format_of(device_mode))) return false;
+  if (!mode_route::fallback_on() || !pixel::usable(pixel::format_of(device_mode))) return false;
   // A child of an owner that made no relay has no screen to set.
   return (!owns_terminal() || make_relay()) && screen.word && open_screen();
+}
+
+// Whether the in-memory screen open at fd would take request.
+bool screen_takes(int fd, const fb_var_screeninfo& request) {
+  fb_var_screeninfo test = request;
+  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
+  return fb::ioctl(fd, FBIOPUT_VSCREENINFO, &test) == 0;
 }
 
 }  // namespace
@@ -327,10 +328,18 @@ void before_children() {
 }
 
 bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
-  if (!ready(device_mode)) return false;
-  fb_var_screeninfo test = request;
-  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
-  return fb::ioctl(screen.fd, FBIOPUT_VSCREENINFO, &test) == 0;
+  return ready(device_mode) && screen_takes(screen.fd, request);
+}
+
+bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
+  if (!pixel::usable(pixel::format_of(device_mode))) return false;
+  const int file = vscreen_device::memory_file();
+  if (file < 0) return false;
+  const int fd = vscreen_device::open_memory(file);
+  close(file);
+  const bool takes = fd >= 0 && screen_takes(fd, request);
+  if (fd >= 0) fb::close(fd);
+  return takes;
 }
 
 int show(int fd, fb_var_screeninfo& request) {

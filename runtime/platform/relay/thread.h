@@ -27,6 +27,11 @@ void before_children();
 // mode. Sets nothing.
 bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request);
 
+// The same asked of an in-memory screen made for the question and given
+// back, without making the relay or claiming the device: for a process
+// that only asks (pirt-check).
+bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request);
+
 // Sets request on the in-memory screen (request then holds what it
 // accepted) and shows that screen on the device: its descriptor, or -1
 // when the relay cannot show it (and then the device was not touched).
