@@ -88,7 +88,7 @@ void shut_down(key_wait wait) {
       } catch (const exit_request&) {
       }
     }
-    restore_startup_mode();
+    intr45(3);
   });
   shutdown_step([] {
     if (dseg.errnum != 0) report_error();

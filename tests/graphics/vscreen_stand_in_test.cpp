@@ -4,8 +4,8 @@
 #include <linux/fb.h>
 #include <sys/mman.h>
 
-#include "graphics/device_match.h"
 #include "harness/stand_in_screen.h"
+#include "platform/device_match.h"
 #include "platform/framebuffer.h"
 #include "screen_fixture.h"
 
@@ -73,7 +73,7 @@ TEST_F(VscreenStandIn, ReportsItsLayoutAndItsReadersDecodeIt) {
     EXPECT_EQ(var.green.offset, c.bits == 16 ? 5u : 8u);
     EXPECT_EQ(fix.line_length, c.line_length);
     EXPECT_EQ(fix.smem_len, c.line_length * 1200);
-    EXPECT_EQ(rt::draws_exactly(var, fix, {800, 600, c.asked}), c.exact);
+    EXPECT_EQ(rt::draws_exactly(var, fix, {800, 600, c.asked, 1200}), c.exact);
 
     // Red at (0, 0), blue at (1, 0) and on the last row of page 1, each
     // where the device says it lies.

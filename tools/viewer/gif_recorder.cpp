@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "fb_convert.h"
+#include "platform/pixel/placement.h"
 #include "scale.h"
 
 namespace viewer {
@@ -68,12 +68,15 @@ gif_recorder::~gif_recorder() {
 
 picture gif_recorder::fitted(const picture& screen) const {
   if (screen.width == width_ && screen.height == height_) return screen;
-  const placement p = place_centred(screen.width, screen.height, width_, height_);
-  const picture shown = resample(screen, p.width, p.height);
+  const rt::pixel::placement p =
+      rt::pixel::place(static_cast<uint32_t>(screen.width), static_cast<uint32_t>(screen.height),
+                       static_cast<uint32_t>(width_), static_cast<uint32_t>(height_));
+  const int w = static_cast<int>(p.width), h = static_cast<int>(p.height);
+  const picture shown = resample(screen, w, h);
   picture out{width_, height_, std::vector<uint32_t>(static_cast<size_t>(width_) * height_, 0)};
-  for (int y = 0; y < p.height; ++y)
-    std::copy_n(&shown.rgb[static_cast<size_t>(y) * p.width], p.width,
-                &out.rgb[static_cast<size_t>(y + p.top) * width_ + p.left]);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&shown.rgb[static_cast<size_t>(y) * w], w,
+                &out.rgb[(static_cast<size_t>(y) + p.y) * width_ + p.x]);
   return out;
 }
 
