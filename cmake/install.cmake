@@ -17,7 +17,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/core/dseg.h
 install(FILES ${PROJECT_BINARY_DIR}/man/pirt.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 install(TARGETS runtime EXPORT pirt-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT pirt-targets NAMESPACE pirt:: DESTINATION ${pirt_cmake_dir} COMPONENT dev)
-foreach(program vscreen vscreen-png multiprocessing-demo)
+foreach(program vscreen vscreen-png pirt-check multiprocessing-demo)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()

@@ -76,7 +76,8 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "virtual-screen viewer and demo of the pirt run-time
 vscreen shows the screen of a program built on the pirt run-time in a
 window, in the terminal or on a framebuffer of another format;
-vscreen-png writes such a screen as a PNG picture. multiprocessing-demo
+vscreen-png writes such a screen as a PNG picture. pirt-check tells what
+the run-time finds on the machine and what to do about it. multiprocessing-demo
 sorts the same values with nine algorithms at once, each in its own
 process and panel.")
 # The programs link their libraries dynamically (make deb overrides the

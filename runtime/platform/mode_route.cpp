@@ -15,6 +15,7 @@
 #include "platform/framebuffer_page.h"
 #include "platform/paths.h"
 #include "platform/relay/thread.h"
+#include "platform/screen_advice.h"
 
 namespace rt::mode_route {
 namespace {
@@ -51,21 +52,36 @@ int open_device() {
 }
 
 // The mode messages on standard output name no device; standard error
-// says which one could not be used, and why.
+// says which one could not be used, why, and (once) what to do about it.
 void report_unusable(int error) {
   dprintf(2, "framebuffer %s: %s\n", framebuffer_path(), std::strerror(error));
+  advise_once(error);
+}
+
+// The request of a mode on a device whose mode is before: two pages,
+// every other field as the device has it.
+fb_var_screeninfo request_for(const fb_var_screeninfo& before, uint32_t width, uint32_t height,
+                              uint32_t bits_per_pixel) {
+  fb_var_screeninfo request = before;
+  request.xres = request.xres_virtual = width;
+  request.yres = height;
+  request.yres_virtual = 2 * height;
+  request.bits_per_pixel = bits_per_pixel;
+  return request;
 }
 
 // The claim is a write lock on the device's first byte. It belongs to the
 // open device, not to the process: no other descriptor of the device that
 // the program opens or closes drops it, and it ends with the program.
+// False only when another holds it; a device or system without such locks
+// cannot be shared out and counts as claimed.
 bool lock_device(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 // The device is another program's: this one leaves it alone.
@@ -145,8 +161,7 @@ int start() {
   // Each start-up opens the device anew (a test's start-ups may each name
   // another); the program's own start-up runs once.
   open_device();
-  const char* setting = std::getenv("RT_FB_FALLBACK");
-  the_device.fallback = !(setting && std::strcmp(setting, "0") == 0);
+  the_device.fallback = fallback_setting();
   the_device.startup_known =
       fb::ioctl(the_device.fd, FBIOGET_VSCREENINFO, &the_device.startup) == 0;
   the_device.changed = false;
@@ -157,8 +172,12 @@ int start() {
 }
 
 bool claim() {
-  if (!owns_terminal() || the_device.claimed) return true;
+  if (the_device.claimed) return true;
+  // The children of a program that is shut out (they inherit the record)
+  // keep off the device too; the others' children are part of a program
+  // that claimed it.
   if (!the_device.shut_out) {
+    if (!owns_terminal()) return true;
     const int fd = device();
     if (fd < 0) return true;  // no device: nothing to share
     the_device.claimed = lock_device(fd, F_WRLCK);
@@ -180,6 +199,11 @@ int device() {
 
 bool fallback_on() { return the_device.fallback; }
 
+bool fallback_setting() {
+  const char* setting = std::getenv("RT_FB_FALLBACK");
+  return !(setting && std::strcmp(setting, "0") == 0);
+}
+
 int put_on_device(int fd, fb_var_screeninfo& var) {
   return fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var);
 }
@@ -190,11 +214,7 @@ answer set(uint32_t width, uint32_t height, uint32_t bits_per_pixel) {
   fb_var_screeninfo before{};
   if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &before) != 0)
     report_unusable(fd < 0 ? open_error : ENOTTY);
-  fb_var_screeninfo request = before;
-  request.xres = request.xres_virtual = width;
-  request.yres = height;
-  request.yres_virtual = 2 * height;
-  request.bits_per_pixel = bits_per_pixel;
+  fb_var_screeninfo request = request_for(before, width, height, bits_per_pixel);
   // Two pages of a large start-up mode (4096 x 2160 x 32 is 35 MB a page)
   // may not fit where the mode itself did: it comes back with the pages it
   // had.
@@ -210,6 +230,31 @@ answer set(uint32_t width, uint32_t height, uint32_t bits_per_pixel) {
   fb_var_screeninfo var = request;
   if (put_on_device(fd, var) != 0) return refused(fd, request);
   return on_device(fd, var);
+}
+
+drawn_on would_draw(int fd, uint32_t width, uint32_t height, uint32_t bits_per_pixel) {
+  fb_var_screeninfo before{};
+  if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &before) != 0) return drawn_on::nowhere;
+  const fb_var_screeninfo request = request_for(before, width, height, bits_per_pixel);
+  fb_var_screeninfo offer = request;
+  offer.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
+  const bool takes = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &offer) == 0;
+  if (!fallback_setting()) return takes ? drawn_on::device : drawn_on::nowhere;
+  if (takes) {
+    // What set() reads back after the mode set, as far as a test request
+    // tells it: the rows taken as packed, a colour map at 8 bits.
+    fb_fix_screeninfo fix{};
+    fb::ioctl(fd, FBIOGET_FSCREENINFO, &fix);
+    fix.line_length = offer.xres_virtual * (offer.bits_per_pixel / 8);
+    fix.visual = offer.bits_per_pixel == 8 ? FB_VISUAL_PSEUDOCOLOR : FB_VISUAL_TRUECOLOR;
+    if (draws_exactly(offer, fix, {width, height, bits_per_pixel, request.yres_virtual}))
+      return drawn_on::device;
+  }
+  // As with_fallback goes on: to the relay when it can show the mode, and
+  // a mode taken in another layout that the relay cannot show is drawn as
+  // the device takes it.
+  if (relay::could_show(before, request)) return drawn_on::relay;
+  return takes ? drawn_on::device : drawn_on::nowhere;
 }
 
 bool finish(fb_var_screeninfo& found) {

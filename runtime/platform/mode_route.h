@@ -33,6 +33,8 @@ int device();
 
 // Whether a mode the device refuses may go to the relay.
 bool fallback_on();
+// The same as RT_FB_FALLBACK sets it, read anew ("0" turns the relay off).
+bool fallback_setting();
 
 // Claims the device for this program (see above); true in processes that
 // do not own the terminal, and once claimed.
@@ -52,6 +54,15 @@ struct answer {
 // the device cannot take two), every other field as the device has it.
 // The device's mode is set at most once.
 answer set(uint32_t width, uint32_t height, uint32_t bits_per_pixel);
+
+// Where set() would draw width x height at bits_per_pixel on the device
+// open at fd, asked without changing anything (pirt-check tells it): a
+// test request that the device answers without setting its mode. A device
+// tells its line length and visual only once a mode is set; here a mode it
+// would take counts as drawn exactly when it keeps the depth and channels
+// drawn, with packed rows and a colour map at 8 bits. Takes the fallback
+// from RT_FB_FALLBACK, and no claim of the device into account.
+drawn_on would_draw(int fd, uint32_t width, uint32_t height, uint32_t bits_per_pixel);
 
 // The shutdown's last screen step: the relay ends and gives the device
 // back, and the device keeps one page of its mode. found gets the mode

@@ -246,3 +246,18 @@ TEST(ViewerProcess, FramebufferOfAnotherDepthAndSize) {
 }
 
 }  // namespace
+
+// With no output of its own the viewer leaves the user's terminal alone:
+// the program's mode sets clear its console and hide and show its cursor,
+// and none of that reaches the terminal; its text does.
+TEST(ViewerProcess, NoOutputLeavesTheTerminalAlone) {
+  auto v = run_viewer({"--output", "none"}, "tools_scene");
+  ASSERT_TRUE(v->wait_for("ready"));
+  v->send("5");
+  ASSERT_TRUE(v->wait_for("<key:53>"));
+  v->send("\x1b");
+  const rt_test::ending end = v->wait_exit();
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(v->output().find('\x1b'), std::string::npos) << v->output();
+  EXPECT_TRUE(rt_test::same_terminal(v->terminal(), v->initial_terminal()));
+}

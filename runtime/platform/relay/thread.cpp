@@ -90,6 +90,12 @@ shared_screen screen;
 relay_thread thread;
 taken_device device;
 
+wake_watcher watcher = nullptr;  // tests only (thread.h)
+
+void watch(wake_moment moment) {
+  if (watcher) watcher(moment);
+}
+
 void* anonymous(size_t bytes) {
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -108,9 +114,11 @@ uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&screen.word->wake); 
 void wake_thread() {
   screen.word->wake.fetch_add(1);
   syscall(SYS_futex, wake_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  watch(wake_moment::wake_sent);
 }
 
 void sleep_unless_woken(uint32_t seen) {
+  watch(wake_moment::thread_sleeps);
   syscall(SYS_futex, wake_word(), FUTEX_WAIT, seen, nullptr, nullptr, 0);
 }
 
@@ -313,6 +321,13 @@ bool ready(const fb_var_screeninfo& device_mode) {
   return (!owns_terminal() || make_relay()) && screen.word && open_screen();
 }
 
+// Whether the in-memory screen open at fd would take request.
+bool screen_takes(int fd, const fb_var_screeninfo& request) {
+  fb_var_screeninfo test = request;
+  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
+  return fb::ioctl(fd, FBIOPUT_VSCREENINFO, &test) == 0;
+}
+
 }  // namespace
 
 void before_children() {
@@ -321,10 +336,18 @@ void before_children() {
 }
 
 bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
-  if (!ready(device_mode)) return false;
-  fb_var_screeninfo test = request;
-  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
-  return fb::ioctl(screen.fd, FBIOPUT_VSCREENINFO, &test) == 0;
+  return ready(device_mode) && screen_takes(screen.fd, request);
+}
+
+bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
+  if (!pixel::usable(pixel::format_of(device_mode))) return false;
+  const int file = vscreen_device::memory_file();
+  if (file < 0) return false;
+  const int fd = vscreen_device::open_memory(file);
+  close(file);
+  const bool takes = fd >= 0 && screen_takes(fd, request);
+  if (fd >= 0) fb::close(fd);
+  return takes;
 }
 
 int show(int fd, fb_var_screeninfo& request) {
@@ -359,6 +382,8 @@ void finish() {
   thread.parked.store(false);
   screen.word->showing.store(0);
 }
+
+void watch_wakes(wake_watcher w) { watcher = w; }
 
 void finish_in_signal() {
   if (!thread.running || !owns_terminal()) return;
