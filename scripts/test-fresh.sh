@@ -93,7 +93,7 @@ mmdebstrap --variant=minbase --include=sudo --skip=essential/unlink,cleanup/apt/
   --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
   --setup-hook="sync-in '$debs' /var/cache/apt/archives/" \
   --customize-hook="sync-out /var/cache/apt/archives '$debs'" \
-  bookworm "$root" >"$log/root.log" 2>&1 ||
+  bookworm "$root" </dev/null >"$log/root.log" 2>&1 ||
   not_run "mmdebstrap made no Debian 12 root: $(grep -m1 '^E:' "$log/root.log" || tail -n1 "$log/root.log")"
 
 chroot "$root" useradd --create-home --shell /bin/bash --groups sudo "$user"
