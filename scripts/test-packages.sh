@@ -3,7 +3,8 @@
 #   lintian     finds no error in libpirt-dev and pirt-tools
 #   layout      unpacked with dpkg-deb -x into a scratch root, the library
 #               lies in the multiarch folder, the headers under
-#               /usr/include/pirt, each package has its copyright file
+#               /usr/include/pirt, the reference pirt(3) in man3, each
+#               package has its copyright file
 #   hello       examples/hello builds against the unpacked libpirt-dev with
 #               the CMake package and with pkg-config, and runs
 #   programs    every program of pirt-tools finds its libraries, and the
@@ -71,7 +72,8 @@ dpkg-deb -x "$tools" "$root"
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 for file in "usr/lib/$multiarch/libpirt.a" "usr/lib/$multiarch/pkgconfig/pirt.pc" \
   "usr/lib/$multiarch/cmake/pirt/pirt-config.cmake" usr/include/pirt/runtime.h \
-  usr/include/pirt/version.h usr/share/doc/libpirt-dev/copyright usr/share/doc/pirt-tools/copyright; do
+  usr/include/pirt/version.h usr/share/doc/libpirt-dev/copyright usr/share/doc/pirt-tools/copyright \
+  usr/include/pirt/named.h usr/share/man/man3/pirt.3.gz; do
   [ -f "$root/$file" ] || { finish FAILED "the packages hold no /$file"; exit 1; }
 done
 # The library folder is shared with every other package: ours holds only

@@ -73,13 +73,15 @@ fb_var_screeninfo request_for(const fb_var_screeninfo& before, uint32_t width, u
 // The claim is a write lock on the device's first byte. It belongs to the
 // open device, not to the process: no other descriptor of the device that
 // the program opens or closes drops it, and it ends with the program.
+// False only when another holds it; a device or system without such locks
+// cannot be shared out and counts as claimed.
 bool lock_device(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 // The device is another program's: this one leaves it alone.
@@ -170,8 +172,12 @@ int start() {
 }
 
 bool claim() {
-  if (!owns_terminal() || the_device.claimed) return true;
+  if (the_device.claimed) return true;
+  // The children of a program that is shut out (they inherit the record)
+  // keep off the device too; the others' children are part of a program
+  // that claimed it.
   if (!the_device.shut_out) {
+    if (!owns_terminal()) return true;
     const int fd = device();
     if (fd < 0) return true;  // no device: nothing to share
     the_device.claimed = lock_device(fd, F_WRLCK);

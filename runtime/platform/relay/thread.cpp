@@ -90,6 +90,12 @@ shared_screen screen;
 relay_thread thread;
 taken_device device;
 
+wake_watcher watcher = nullptr;  // tests only (thread.h)
+
+void watch(wake_moment moment) {
+  if (watcher) watcher(moment);
+}
+
 void* anonymous(size_t bytes) {
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -108,9 +114,11 @@ uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&screen.word->wake); 
 void wake_thread() {
   screen.word->wake.fetch_add(1);
   syscall(SYS_futex, wake_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  watch(wake_moment::wake_sent);
 }
 
 void sleep_unless_woken(uint32_t seen) {
+  watch(wake_moment::thread_sleeps);
   syscall(SYS_futex, wake_word(), FUTEX_WAIT, seen, nullptr, nullptr, 0);
 }
 
@@ -374,6 +382,8 @@ void finish() {
   thread.parked.store(false);
   screen.word->showing.store(0);
 }
+
+void watch_wakes(wake_watcher w) { watcher = w; }
 
 void finish_in_signal() {
   if (!thread.running || !owns_terminal()) return;

@@ -49,4 +49,16 @@ void finish();
 // The same from a fatal-signal handler (async-signal-safe steps only).
 void finish_in_signal();
 
+// A wake is lost when it is sent after the thread has read the shared wake
+// word and before it sleeps on it. Tests hold the thread in that gap to
+// check that every wake is still seen; programs install nothing. The
+// watcher runs in every process that sends a wake, in the fatal path too,
+// so it must be async-signal-safe.
+enum class wake_moment {
+  thread_sleeps,  // the owner's thread has read the word and sleeps next
+  wake_sent,      // a process has sent a wake
+};
+using wake_watcher = void (*)(wake_moment);
+void watch_wakes(wake_watcher watcher);
+
 }  // namespace rt::relay
