@@ -108,8 +108,8 @@ uint32_t cube_colour(int i) {
 gif_recorder::gif_recorder(const std::string& path, int width, int height)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return;
+  if (!out_.open(path)) return;
+  file_ = out_.stream();
   std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
   put16(head, width);
   put16(head, height);
@@ -230,7 +230,7 @@ bool gif_recorder::finish(int64_t end_ms) {
   if (have_pending_) write_frame(pending_, end_ms);
   have_pending_ = false;
   if (std::fputc(0x3B, file_) == EOF) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  failed_ = failed_ || !out_.keep();  // a broken recording leaves the path alone
   file_ = nullptr;
   return !failed_;
 }

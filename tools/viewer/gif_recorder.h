@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "picture.h"
 
 namespace viewer {
@@ -41,7 +42,8 @@ class gif_recorder {
   frame difference(const picture& now) const;
   void write_frame(const frame& f, int64_t end_ms);
 
-  std::FILE* file_ = nullptr;
+  output_file out_;
+  std::FILE* file_ = nullptr;  // out_'s stream while the recording is open
   int width_, height_;
   picture previous_;  // the last picture added, fitted
   frame pending_;     // waits for its length, known when the next one comes

@@ -15,6 +15,8 @@
 #include "framebuffer_output.h"
 #include "gif_recorder.h"
 #include "output_choice.h"
+#include "output_file.h"
+#include "platform/new_file.h"
 #include "png_file.h"
 #include "program_input.h"
 #include "program_watch.h"
@@ -62,10 +64,6 @@ int fail(const std::string& message) {
   return 2;
 }
 
-bool ends_with(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // The files the program gets in place of its devices, in a folder of their
 // own that goes away with the session.
 class session_files {
@@ -79,7 +77,7 @@ class session_files {
     if (mkfifo(mouse_.c_str(), 0600) != 0) return false;
     // Read and write, so that writes never fail for want of a reader.
     mouse_fd_ = open(mouse_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    keyboard_fd_ = open(keyboard_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    keyboard_fd_ = rt::create_new_file(keyboard_.c_str(), O_RDWR, 0600);
     return mouse_fd_ >= 0 && keyboard_fd_ >= 0;
   }
   ~session_files() {
@@ -170,8 +168,12 @@ bool relay(int from, Sink sink) {
 }  // namespace
 
 int run_session(const options& o) {
-  if (!o.screen.empty() && !ends_with(o.screen, ".vscreen"))
-    return fail("the screen file must end in .vscreen: " + o.screen);
+  // The outputs are checked before anything is made or removed: a run
+  // whose pictures cannot be kept does not start.
+  for (const std::string& path : {o.record, o.png}) {
+    std::string why;
+    if (!path.empty() && !can_write(path, why)) return fail(why);
+  }
   session_files files;
   if (!files.make(o.screen)) return fail("cannot make the session's files in /tmp");
   unlink(files.screen().c_str());  // a fresh screen every run
@@ -195,6 +197,10 @@ int run_session(const options& o) {
   const bool input_handed_on = !isatty(0) && !windowed;
   child_process child(o.program, files.environment(), columns, rows, input_handed_on ? 0 : -1);
   if (!child.started()) return fail("cannot start " + o.program[0]);
+  // A write past the file-size limit (ulimit -f) fails with EFBIG instead
+  // of ending the viewer, which then says it cannot write; the program
+  // started before this keeps the signal as it found it.
+  signal(SIGXFSZ, SIG_IGN);
   program_input input(child.console(), files.mouse_fd(), files.keyboard_fd());
 
   const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
