@@ -17,7 +17,7 @@
 #include "core/core.h"
 #include "demo.h"
 #include "graphics/graphics.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "runtime.h"
 
 namespace {

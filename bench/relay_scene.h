@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/relay_picture.h"
+#include "platform/relay/picture.h"
 
 namespace relay_scene {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "output_file.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace {
 

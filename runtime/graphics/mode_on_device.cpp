@@ -2,7 +2,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/framebuffer_page.h"
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 
 namespace rt {
 namespace {

@@ -18,7 +18,7 @@
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 #include "runtime.h"
 
 namespace rt {

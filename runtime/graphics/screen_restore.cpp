@@ -11,7 +11,7 @@
 #include "core/fatal_signals.h"
 #include "graphics/graphics.h"
 #include "platform/framebuffer.h"
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 #include "runtime.h"
 
 namespace rt {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/vscreen_device.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 
 namespace rt::fb {
 

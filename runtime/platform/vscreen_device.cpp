@@ -21,7 +21,7 @@
 #include <ctime>
 
 #include "platform/new_file.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 
 namespace rt::vscreen_device {
 namespace {

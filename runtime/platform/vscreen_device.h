@@ -1,5 +1,5 @@
 // The virtual screen behind the framebuffer seam: a file-backed stand-in
-// for the kernel's framebuffer device (layout in vscreen_format.h).
+// for the kernel's framebuffer device (layout in vscreen_layout.h).
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "core/fatal_signals.h"
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 #include "runtime.h"
 
 namespace {

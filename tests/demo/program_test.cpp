@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "harness/pty_app.h"
+#include "platform/vscreen_reader.h"
 #include "screen_reading.h"
 #include "sort_models.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_colour.h"
 
 namespace demo_test {
 

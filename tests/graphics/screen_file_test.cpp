@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "platform/framebuffer.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "screen_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "graphics/graphics.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "runtime.h"
 
 namespace rt_test {

@@ -18,7 +18,7 @@
 #include "harness/small_tmpfs.h"
 #include "harness/temp_folder.h"
 #include "platform/framebuffer.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/vscreen_device.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace rt_test {
 

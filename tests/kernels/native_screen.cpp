@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace kernels {
 

@@ -15,7 +15,7 @@
 #include "harness/temp_folder.h"
 #include "kernels/comparison.h"
 #include "platform/framebuffer.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 using rt_test::pty_app;
 using rt_test::temp_folder;

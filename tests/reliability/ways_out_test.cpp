@@ -20,7 +20,7 @@
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "platform/vscreen_device.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "sessions.h"
 
 using rt_test::pty_app;

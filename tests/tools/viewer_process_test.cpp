@@ -9,7 +9,7 @@
 #include "ansi_screen.h"
 #include "gif_decode.h"
 #include "platform/framebuffer.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 #include "png_file.h"
 #include "viewer_harness.h"
 #include "window.h"

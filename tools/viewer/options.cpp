@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 #include "png_file.h"
 #include "window.h"
 

@@ -37,10 +37,7 @@ changed_rows page_tracker::update(const vscreen::picture& page, uint32_t generat
     out.width = static_cast<int>(page.width);
     out.height = static_cast<int>(page.height);
     out.rgb.resize(size_t{page.width} * page.height);
-    if (page.bits_per_pixel == 8)
-      for (int i = 0; i < 256; ++i)
-        palette_[i] = uint32_t{page.cmap->red[i]} >> 8 << 16 |
-                      uint32_t{page.cmap->green[i]} >> 8 << 8 | uint32_t{page.cmap->blue[i]} >> 8;
+    if (page.bits_per_pixel == 8) vscreen::rgb_of_map(*page.cmap, palette_);
   }
   changed_rows changed =
       all ? changed_rows::all(out.width, out.height) : changed_rows::none(out.width, out.height);

@@ -4,12 +4,11 @@
 // 256-entry table made from the colour map).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "picture.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_colour.h"
 
 namespace viewer {
 
@@ -28,8 +27,8 @@ class page_tracker {
   bool have_ = false;
   uint32_t generation_ = 0;
   uint32_t width_ = 0, height_ = 0, bits_per_pixel_ = 0, order_ = vscreen::red_high;
-  std::vector<uint8_t> raw_;             // the page as last seen, rows packed
-  std::array<uint32_t, 256> palette_{};  // 8-bit pixels as 0xRRGGBB
+  std::vector<uint8_t> raw_;    // the page as last seen, rows packed
+  uint32_t palette_[256] = {};  // 8-bit pixels as 0xRRGGBB
 };
 
 }  // namespace viewer

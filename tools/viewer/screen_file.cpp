@@ -10,7 +10,7 @@
 
 #include "page_tracker.h"
 #include "platform/framebuffer.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_reader.h"
 
 namespace viewer {
 namespace {

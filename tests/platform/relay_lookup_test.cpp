@@ -1,11 +1,11 @@
 // The relay's four-pixel look-up at every count of words up to a few turns
 // of the 32-bit ARM version's two-word loop, odd counts included: every
 // byte through the palette, lowest first, and nothing written after.
-#include "platform/relay_lookup.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/relay/lookup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // blocks of eight words are tested at once, then the word is found. A row
 // that has not changed, the usual case, is one call of the C library's
 // memcmp, which is faster there than any loop of ours.
-#include "platform/relay_words.h"
+#include "platform/relay/words.h"
 
 #if !defined(__arm__)
 

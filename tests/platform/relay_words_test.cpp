@@ -1,11 +1,11 @@
 // The relay's word compares, at every length and every place of the word
 // that stops them: across the blocks of 48 and the groups of 6 that the
 // 32-bit ARM version takes at once, and the single words after them.
-#include "platform/relay_words.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/relay/words.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // store. Two source words a turn.
 #if defined(__arm__)
 
-#include "platform/relay_lookup.h"
+#include "platform/relay/lookup.h"
 
 // Assembly keeps one instruction a line.
 // clang-format off

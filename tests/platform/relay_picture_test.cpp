@@ -1,8 +1,6 @@
 // The relay's picture work on a stand-in device in memory: placement,
 // device pixels, conversion through the colour map and refreshes that
 // touch only what changed.
-#include "platform/relay_picture.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/relay/picture.h"
 
 namespace {
 

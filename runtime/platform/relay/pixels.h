@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 

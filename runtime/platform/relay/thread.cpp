@@ -6,7 +6,7 @@
 // screen or to make children. Only its thread draws on the device, and
 // only it gives the device back. Other processes set their modes on the
 // same screen and wake the thread through a word in shared memory.
-#include "platform/screen_relay.h"
+#include "platform/relay/thread.h"
 
 #include <fcntl.h>
 #include <linux/fb.h>
@@ -29,9 +29,9 @@
 #include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
 #include "platform/paths.h"
-#include "platform/relay_picture.h"
+#include "platform/relay/picture.h"
 #include "platform/vscreen_device.h"
-#include "platform/vscreen_format.h"
+#include "platform/vscreen_layout.h"
 
 namespace rt::relay {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/relay_pixels.h"
-#include "platform/vscreen_format.h"
+#include "platform/relay/pixels.h"
+#include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 

@@ -1,10 +1,10 @@
-#include "platform/relay_pixels.h"
+#include "platform/relay/pixels.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/relay_lookup.h"
+#include "platform/relay/lookup.h"
 
 namespace rt::relay {
 namespace {

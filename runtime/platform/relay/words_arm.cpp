@@ -8,7 +8,7 @@
 // end of a and its start wait on the stack.
 #if defined(__arm__)
 
-#include "platform/relay_words.h"
+#include "platform/relay/words.h"
 
 // Assembly keeps one instruction a line.
 // clang-format off

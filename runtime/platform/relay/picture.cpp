@@ -1,9 +1,9 @@
-#include "platform/relay_picture.h"
+#include "platform/relay/picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/relay_words.h"
+#include "platform/relay/words.h"
 
 namespace rt::relay {
 namespace {

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/screen_fixture.h"
 #include "harness/pty_app.h"
 #include "platform/framebuffer.h"
 #include "platform/vscreen_device.h"
-#include "screen_fixture.h"
 
 namespace rt_test {
 

@@ -1,5 +1,5 @@
 // The four-pixel look-up in C++, for targets other than 32-bit ARM.
-#include "platform/relay_lookup.h"
+#include "platform/relay/lookup.h"
 
 #if !defined(__arm__)
 
