@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                                         {nullptr, 0, nullptr, 0}};
   bool kept = false;
   opterr = 0;  // the usage says what is wrong
-  for (int c; (c = getopt_long(argc, argv, "+h", long_options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
     switch (c) {
       case kept_page:
         kept = true;
