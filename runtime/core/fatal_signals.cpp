@@ -83,6 +83,26 @@ void restore_screen_guarded() {
   for (;;) pause();
 }
 
+// A write-out that never ends (a printer that takes nothing, a pipe that
+// nobody reads) must not keep a dying process: after this long the first
+// signal ends it where it stands.
+constexpr unsigned write_out_seconds = 5;
+
+void on_write_out_overdue(int) { die_of(first_signal); }
+
+void bound_the_write_out() {
+  struct sigaction overdue {};
+  overdue.sa_handler = on_write_out_overdue;
+  overdue.sa_flags = SA_ONSTACK;
+  sigfillset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGALRM);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  alarm(write_out_seconds);
+}
+
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
   if (!pthread_equal(pthread_self(), main_thread)) hand_to_main_thread(sig);
   if (first_signal != 0) {
@@ -96,10 +116,28 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
   // The terminal first: nothing after it may keep the user's shell raw.
   if (getpid() == owner) ioctl(0, TCSETSF, &saved_terminal);
   // Output the process wrote but still buffers is not lost.
+  bound_the_write_out();
   write_out5_now();
   write_out3_now();
   if (getpid() == owner) restore_screen_guarded();
   die_of(sig);
+}
+
+struct sigaction fatal_action(bool fault) {
+  struct sigaction action {};
+  action.sa_sigaction = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  for_each_fatal_signal([&](int sig, bool is_fault) {
+    if (!is_fault) sigaddset(&action.sa_mask, sig);
+  });
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | (fault ? SA_NODEFER : 0);
+  return action;
+}
+
+bool handled(int sig) {
+  struct sigaction found {};
+  return sigaction(sig, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) &&
+         found.sa_sigaction == on_fatal_signal;
 }
 
 }  // namespace
@@ -112,18 +150,12 @@ void install_fatal_handlers(const termios& saved) {
   stack.ss_sp = handler_stack;
   stack.ss_size = sizeof handler_stack;
   sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_sigaction = on_fatal_signal;
-  sigemptyset(&action.sa_mask);
-  for_each_fatal_signal([&](int sig, bool fault) {
-    if (!fault) sigaddset(&action.sa_mask, sig);
-  });
   for_each_fatal_signal([&](int sig, bool fault) {
     // A signal ignored at start (SIGHUP under nohup, SIGINT and SIGQUIT
     // for a background job) stays ignored.
     struct sigaction found {};
     if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | (fault ? SA_NODEFER : 0);
+    const struct sigaction action = fatal_action(fault);
     sigaction(sig, &action, nullptr);
   });
   // Raw input delivers Ctrl-Z as a character; a stop request from outside
@@ -133,11 +165,14 @@ void install_fatal_handlers(const termios& saved) {
 
 bool owns_terminal() { return getpid() == owner; }
 
-int parent_end_signal() {
-  struct sigaction found {};
-  const bool handled = sigaction(SIGHUP, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) &&
-                       found.sa_sigaction == on_fatal_signal;
-  return handled ? SIGHUP : SIGKILL;
+int take_parent_end_signal() {
+  if (handled(SIGHUP)) return SIGHUP;
+  // SIGHUP ignored at start (nohup) stays ignored, for the terminal's
+  // hang-up; the child takes SIGTERM for its parent's end, whatever the
+  // start found, since nothing else ends it once its parent is gone.
+  const struct sigaction action = fatal_action(false);
+  sigaction(SIGTERM, &action, nullptr);
+  return SIGTERM;
 }
 
 sigset_t held_in_helper_threads() {

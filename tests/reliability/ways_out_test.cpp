@@ -363,6 +363,51 @@ TEST_F(WaysOut, ForkedProcessesWriteOnlyTheirOwnBufferedOutput) {
   }
 }
 
+// Under nohup (SIGHUP ignored at start) the children still write out what
+// they hold when their parent ends, whichever way it ends.
+TEST_F(WaysOut, UnderNohupChildrenWriteTheirBuffersWhenTheParentEnds) {
+  using reliability_test::processes_in_session;
+  using reliability_test::zombies;
+  const struct {
+    int sig;
+    const char* written;  // the parent's 10 bytes, then each child's number
+  } cases[] = {{SIGTERM, "pppppppppp123"}, {SIGKILL, "123"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
+    const std::string file = folder_.path("device3");
+    std::remove(file.c_str());
+    std::ofstream{printer_, std::ios::trunc};
+    std::unique_ptr<pty_app> app;
+    {
+      ignoring ignored(SIGHUP);
+      app = std::make_unique<pty_app>(
+          rt_test::app_path("reliability_ways_out"),
+          std::vector<std::string>{"inherited", file, "wait"},
+          std::vector<std::string>{"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16",
+                                   "RT_PRINTER=" + printer_});
+    }
+    ASSERT_TRUE(app->wait_for("children;")) << app->output();
+    for (const char* child : {"child 1;", "child 2;", "child 3;"}) {
+      ASSERT_TRUE(app->wait_for(child)) << app->output();
+    }
+    kill(app->pid(), c.sig);
+    app->wait_exit();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (processes_in_session(app->pid(), zombies::left_out) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(processes_in_session(app->pid(), zombies::left_out), 0) << "children left";
+    auto sorted = [](std::string s) {
+      std::sort(s.begin(), s.end());
+      return s;
+    };
+    std::string file_bytes = c.written;
+    std::replace(file_bytes.begin(), file_bytes.end(), 'p', 'f');
+    EXPECT_EQ(sorted(contents(printer_)), sorted(c.written));
+    EXPECT_EQ(sorted(contents(file)), sorted(file_bytes));
+  }
+}
+
 // Under nohup or in a background job a signal ignored at start stays
 // ignored: the run goes on and ends in its own way (Ctrl-C, status 3).
 TEST_F(WaysOut, SignalsIgnoredAtStartStayIgnored) {
