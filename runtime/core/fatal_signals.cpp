@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/kernel_signals.h"
 #include "devices/devices.h"
 
 namespace rt {
@@ -16,6 +17,7 @@ namespace {
 termios saved_terminal;
 pid_t owner = 0;  // children made later by fork leave the screen alone
 pthread_t main_thread;
+pid_t main_thread_id = 0;
 screen_restorer volatile restore_screen = nullptr;
 
 // Every signal whose default action ends the process, except SIGPIPE,
@@ -35,7 +37,8 @@ constexpr fatal_signal fatal_signals[] = {
     {SIGSYS, true},
 };
 
-// The real-time signals end the process too; none is a fault.
+// The real-time signals end the process too; none is a fault. Those that
+// glibc keeps below SIGRTMIN are handled apart (kernel_signals.h).
 template <typename Each>
 void for_each_fatal_signal(Each each) {
   for (const fatal_signal& s : fatal_signals) each(s.sig, s.fault);
@@ -63,12 +66,7 @@ void restore_screen_guarded() {
 }
 
 [[noreturn]] void die_of(int sig) {
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  die_of_default(sig);
   _exit(128 + sig);  // not reached: the default action ends the process
 }
 
@@ -76,7 +74,7 @@ void restore_screen_guarded() {
 // thread's to handle: that one owns the terminal and the restore. The
 // helper stops where it is and ends with the process.
 [[noreturn]] void hand_to_main_thread(int sig) {
-  if (first_signal == 0) pthread_kill(main_thread, sig);
+  if (first_signal == 0) send_to_thread(main_thread_id, sig);
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, nullptr);
@@ -146,6 +144,7 @@ void install_fatal_handlers(const termios& saved) {
   saved_terminal = saved;
   owner = getpid();
   main_thread = pthread_self();
+  main_thread_id = gettid();
   stack_t stack{};
   stack.ss_sp = handler_stack;
   stack.ss_size = sizeof handler_stack;
@@ -158,6 +157,11 @@ void install_fatal_handlers(const termios& saved) {
     const struct sigaction action = fatal_action(fault);
     sigaction(sig, &action, nullptr);
   });
+  // glibc's own signals take the handler as the kernel has it for a signal
+  // glibc installed it for, SIGRTMIN (not a fault, and unused elsewhere).
+  for (int sig = first_kept_signal; sig < SIGRTMIN; ++sig) {
+    if (handled(SIGRTMIN)) handle_like(sig, SIGRTMIN);
+  }
   // Raw input delivers Ctrl-Z as a character; a stop request from outside
   // would leave the terminal raw under the shell.
   signal(SIGTSTP, SIG_IGN);

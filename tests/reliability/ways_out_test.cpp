@@ -163,16 +163,18 @@ TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
 }
 
 // Every signal whose default action ends the process (SIGPIPE only makes
-// the write fail). QEMU's user mode keeps the highest real-time signal for
-// itself, so under emulation that one is left out.
+// the write fail), 32 and 33 too, which glibc keeps for itself. QEMU's
+// user mode keeps the highest real-time signal for itself, and 32 and 33
+// sent from outside reach its own C library, not the program, so under
+// emulation those are left out.
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
   const char* emulator = std::getenv("RT_TEST_EMULATOR");
   const bool emulated = emulator && *emulator;
   for (int sig :
-       {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,       SIGABRT,
-        SIGINT,  SIGTRAP,   SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,      SIGXFSZ,
-        SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX}) {
-    if (emulated && sig == SIGRTMAX) continue;
+       {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGBUS,       SIGFPE,   SIGILL,  SIGABRT, SIGINT,
+        SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,  SIGSTKFLT,    SIGXCPU,  SIGXFSZ, SIGIO,   SIGVTALRM,
+        SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX, 32,      33}) {
+    if (emulated && (sig == SIGRTMAX || (sig < SIGRTMIN && sig >= 32))) continue;
     SCOPED_TRACE(sig);
     auto app = start("keys");
     kill(app->pid(), sig);
