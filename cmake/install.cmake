@@ -1,5 +1,6 @@
 # cmake --install: the interface headers under include/pirt (programs
-# include <pirt/runtime.h> with include/ on their path), libruntime.a, the
+# include <pirt/runtime.h> or <pirt/named.h> with include/ on their path),
+# the manual page pirt(3), libruntime.a, the
 # CMake package pirt (find_package(pirt) gives pirt::runtime), the
 # pkg-config file pirt.pc, the programs, and the licence files. Component
 # dev holds the library, tools the programs.
@@ -7,10 +8,13 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(pirt_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pirt)
-install(FILES ${PROJECT_SOURCE_DIR}/runtime/runtime.h ${PROJECT_BINARY_DIR}/include/pirt/version.h
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/runtime.h ${PROJECT_SOURCE_DIR}/runtime/named.h
+  ${PROJECT_BINARY_DIR}/include/pirt/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pirt COMPONENT dev)
 install(FILES ${PROJECT_SOURCE_DIR}/runtime/core/dseg.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pirt/core COMPONENT dev)
+# The reference of the interface, man 3 pirt (runtime/CMakeLists.txt makes it).
+install(FILES ${PROJECT_BINARY_DIR}/man/pirt.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 install(TARGETS runtime EXPORT pirt-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT pirt-targets NAMESPACE pirt:: DESTINATION ${pirt_cmake_dir} COMPONENT dev)
 foreach(program vscreen vscreen-png multiprocessing-demo)

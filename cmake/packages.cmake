@@ -67,8 +67,9 @@ The static library libruntime.a with its header <pirt/runtime.h>: the
 process entry, a run-time data area, a frame heap and about a hundred
 numbered intrinsics for arithmetic, character devices, framebuffer
 graphics with built-in fonts, keyboard and mouse, time, sound, processes,
-shared memory and locks. It comes with the CMake package pirt and the
-pkg-config file pirt.")
+shared memory and locks; <pirt/named.h> names each for people, and the
+manual page pirt(3) describes them all. It comes with the CMake package
+pirt and the pkg-config file pirt.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME pirt-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
