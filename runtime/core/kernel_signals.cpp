@@ -33,10 +33,14 @@ void handle_like(int sig, int model) {
   syscall(SYS_rt_sigaction, sig, &from, nullptr, mask_bytes);
 }
 
-void die_of_default(int sig) {
+void set_default_action(int sig) {
   kernel_action fallback{};
   fallback.handler = reinterpret_cast<void*>(SIG_DFL);
   syscall(SYS_rt_sigaction, sig, &fallback, nullptr, mask_bytes);
+}
+
+void die_of_default(int sig) {
+  set_default_action(sig);
   unsigned long unblock[8 / sizeof(unsigned long)] = {};
   const unsigned bit = static_cast<unsigned>(sig - 1);
   unblock[bit / (8 * sizeof(unsigned long))] = 1UL << (bit % (8 * sizeof(unsigned long)));

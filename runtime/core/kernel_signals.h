@@ -16,6 +16,9 @@ inline constexpr int first_kept_signal = 32;
 // still at its default action: ignored at start, or glibc's own, it stays.
 void handle_like(int sig, int model);
 
+// Async-signal-safe: sets sig back to its default action, for any signal.
+void set_default_action(int sig);
+
 // Async-signal-safe: sets sig back to its default action, lets it through
 // and sends it to the calling thread, for any signal.
 void die_of_default(int sig);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <thread>
 
+#include "core/kernel_signals.h"
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "platform/vscreen_device.h"
@@ -170,6 +171,10 @@ TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
   const char* emulator = std::getenv("RT_TEST_EMULATOR");
   const bool emulated = emulator && *emulator;
+  // Some runners start their commands with 32 and 33 ignored, which the
+  // application would inherit and keep ignored (as it keeps any signal
+  // ignored at start); glibc's signal() cannot put them back.
+  for (int sig = rt::first_kept_signal; sig < SIGRTMIN; ++sig) rt::set_default_action(sig);
   for (int sig :
        {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGBUS,       SIGFPE,   SIGILL,  SIGABRT, SIGINT,
         SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,  SIGSTKFLT,    SIGXCPU,  SIGXFSZ, SIGIO,   SIGVTALRM,
