@@ -165,8 +165,8 @@ TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
 
 // Every signal whose default action ends the process (SIGPIPE only makes
 // the write fail), 32 and 33 too, which glibc keeps for itself. QEMU's
-// user mode keeps the highest real-time signal for itself, and 32 and 33
-// sent from outside reach its own C library, not the program, so under
+// user mode keeps the highest real-time signal for itself and does not
+// pass 32 and 33 on to the program (they end qemu itself), so under
 // emulation those are left out.
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
   const char* emulator = std::getenv("RT_TEST_EMULATOR");
