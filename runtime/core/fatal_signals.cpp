@@ -65,10 +65,11 @@ void restore_screen_guarded() {
   restoring = 0;
 }
 
-[[noreturn]] void die_of(int sig) {
-  die_of_default(sig);
-  _exit(128 + sig);  // not reached: the default action ends the process
-}
+// Not marked [[noreturn]], nor ending in a call that is: before such a
+// call AddressSanitizer does its stack bookkeeping, which takes its
+// allocator's lock, and a signal that came inside malloc would wait on
+// that lock for ever. die_of_default never returns.
+void die_of(int sig) { die_of_default(sig); }
 
 // A fault in a helper thread (the screen relay) is the application
 // thread's to handle: that one owns the terminal and the restore. The
@@ -109,6 +110,7 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
     if (info->si_code <= 0) return;
     if (restoring) siglongjmp(restorer_fault, 1);
     die_of(first_signal);
+    return;
   }
   first_signal = sig;
   // The terminal first: nothing after it may keep the user's shell raw.

@@ -46,6 +46,9 @@ void die_of_default(int sig) {
   unblock[bit / (8 * sizeof(unsigned long))] = 1UL << (bit % (8 * sizeof(unsigned long)));
   syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, unblock, nullptr, mask_bytes);
   send_to_thread(static_cast<pid_t>(syscall(SYS_gettid)), sig);
+  // Not reached: the default action ends the process. A plain system call,
+  // not _exit, which is marked as never returning (fatal_signals.cpp).
+  syscall(SYS_exit_group, 128 + sig);
 }
 
 void send_to_thread(pid_t tid, int sig) { syscall(SYS_tgkill, getpid(), tid, sig); }

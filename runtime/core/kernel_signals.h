@@ -20,7 +20,8 @@ void handle_like(int sig, int model);
 void set_default_action(int sig);
 
 // Async-signal-safe: sets sig back to its default action, lets it through
-// and sends it to the calling thread, for any signal.
+// and sends it to the calling thread, for any signal: the process ends of
+// it and the call never returns.
 void die_of_default(int sig);
 
 // Async-signal-safe: sends sig to the thread tid of this process, for any
