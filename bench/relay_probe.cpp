@@ -28,17 +28,9 @@ void counted(int count, relay_scene::scene& s, Prepare prepare) {
   }
 }
 
-void idle_still(int count) {
+void idle(int count) {
   relay_scene::scene s;
   counted(count, s, [&] { s.refresh(); });  // the one before found nothing either
-}
-
-void idle_after_change(int count) {
-  relay_scene::scene s;
-  counted(count, s, [&] {
-    s.redraw_bars();
-    s.refresh();
-  });
 }
 
 void pace(int count) {
@@ -46,9 +38,21 @@ void pace(int count) {
   counted(count, s, [&] { s.redraw_bars(); });
 }
 
-void every_pixel(int count) {
+void every_pixel_from_still(int count) {
   relay_scene::scene s;
-  counted(count, s, [&] { s.change_every_pixel(); });
+  counted(count, s, [&] {
+    s.refresh();
+    s.change_every_pixel();
+  });
+}
+
+void every_pixel_while_changing(int count) {
+  relay_scene::scene s;
+  counted(count, s, [&] {
+    s.change_every_pixel();
+    s.refresh();
+    s.change_every_pixel();
+  });
 }
 
 void redraw(int count) {
@@ -57,8 +61,10 @@ void redraw(int count) {
 }
 
 const probe_operation operations[] = {
-    {"relay-idle", idle_still}, {"relay-idle-after-change", idle_after_change},
-    {"relay-pace", pace},       {"relay-every-pixel", every_pixel},
+    {"relay-idle", idle},
+    {"relay-pace", pace},
+    {"relay-every-pixel-from-still", every_pixel_from_still},
+    {"relay-every-pixel-while-changing", every_pixel_while_changing},
     {"relay-redraw", redraw},
 };
 

@@ -12,7 +12,7 @@
 namespace relay_scene {
 
 constexpr uint32_t width = 800, height = 600, device_width = 1280, device_height = 800;
-constexpr rt::relay::device_format xrgb8888{32, {16, 8}, {8, 8}, {0, 8}};
+constexpr rt::pixel::format xrgb8888{32, {16, 8}, {8, 8}, {0, 8}};
 constexpr uint8_t lightblue = 9, black = 0;
 
 // The panels' bar feet, as the demonstration places them.

@@ -9,6 +9,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(pirt_multiarch aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-libraries.cmake)
 # Static programs need no position-independent code: the run-time's data
 # area is then reached directly instead of through the GOT.
 set(CMAKE_C_FLAGS_INIT "-fno-pie")

@@ -9,6 +9,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(pirt_multiarch arm-linux-gnueabihf)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-libraries.cmake)
 # The code runs on every 32-bit Pi down to the ARM1176 of the Pi Zero and
 # Pi 1: ARMv6 in ARM state with VFPv2 hard-float. (The cross toolchain's own
 # libraries stay Debian's ARMv7 build; scripts/check-armv6.py checks ours.)

@@ -1,8 +1,8 @@
 # cmake --install: the interface headers under include/pirt (programs
 # include <pirt/runtime.h> or <pirt/named.h> with include/ on their path),
-# the manual page pirt(3), libruntime.a, the
-# CMake package pirt (find_package(pirt) gives pirt::runtime), the
-# pkg-config file pirt.pc, the programs, and the licence files. Component
+# the manual page pirt(3), libpirt.a, the CMake package pirt
+# (find_package(pirt) gives pirt::runtime), the pkg-config file pirt.pc,
+# the programs with their manual pages, and the licence files. Component
 # dev holds the library, tools the programs.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -17,7 +17,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/core/dseg.h
 install(FILES ${PROJECT_BINARY_DIR}/man/pirt.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 install(TARGETS runtime EXPORT pirt-targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT pirt-targets NAMESPACE pirt:: DESTINATION ${pirt_cmake_dir} COMPONENT dev)
-foreach(program vscreen vscreen-png multiprocessing-demo)
+foreach(program vscreen vscreen-png pirt-check multiprocessing-demo)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()

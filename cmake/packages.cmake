@@ -63,7 +63,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libpirt-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libc6-dev | libc-dev, libstdc++-12-dev | libstdc++-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "run-time library for native programs on the Raspberry Pi
-The static library libruntime.a with its header <pirt/runtime.h>: the
+The static library libpirt.a with its header <pirt/runtime.h>: the
 process entry, a run-time data area, a frame heap and about a hundred
 numbered intrinsics for arithmetic, character devices, framebuffer
 graphics with built-in fonts, keyboard and mouse, time, sound, processes,
@@ -76,17 +76,14 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "virtual-screen viewer and demo of the pirt run-time
 vscreen shows the screen of a program built on the pirt run-time in a
 window, in the terminal or on a framebuffer of another format;
-vscreen-png writes such a screen as a PNG picture. multiprocessing-demo
+vscreen-png writes such a screen as a PNG picture. pirt-check tells what
+the run-time finds on the machine and what to do about it. multiprocessing-demo
 sorts the same values with nine algorithms at once, each in its own
 process and panel.")
-# The programs link libc and libstdc++ dynamically (make deb overrides the
-# static linking of the cross builds). dpkg-shlibdeps knows only the
-# machine's own architecture; a cross build names what the native build of
-# the same compiler needs (its viewer has no window and no PNG).
-if(CMAKE_CROSSCOMPILING)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
-else()
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
-endif()
+# The programs link their libraries dynamically (make deb overrides the
+# static linking of the cross builds). dpkg-shlibdeps names the packages
+# that hold them, also for another architecture: the target's libraries are
+# Debian's multiarch packages, found through their ld.so.conf.d entries.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

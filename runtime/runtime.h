@@ -3,7 +3,8 @@
 //
 // An application defines `extern "C" int32_t progrm()`; the library provides
 // `main`, which prepares the terminal, the screen and the devices, runs the
-// body and shuts everything down again. Every intrinsic keeps its number as
+// body and shuts everything down again. A program with a `main` of its own
+// gets none of that unless its main calls rt_main. Every intrinsic keeps its number as
 // its name: integers are int32_t, reals double, addresses pointers.
 #pragma once
 
@@ -17,6 +18,12 @@ extern "C" {
 
 // The application body.
 int32_t progrm();
+
+// What the library's main does, for a program that has a main of its own:
+// the start-up, body (run again at each restart) and the shutdown (the key
+// wait after a changed mode, the text screen and the terminal back). Gives
+// the exit status, for main to return. Call it once per process.
+int rt_main(int argc, char** argv, int32_t (*body)());
 
 // ---- Run-time errors -------------------------------------------------------
 [[noreturn]] void intr16(int32_t status);  // end the program with status

@@ -80,8 +80,9 @@ fi
 
 # tally LOG SYMBOLS CALLS: instructions per call in the trace LOG, of the
 # blocks charged to SYMBOLS (a regular expression on the names qemu gives
-# the blocks) or, for SYMBOLS "between", of every block executed between a
-# call of relay_probe_begin and one of relay_probe_end.
+# the blocks) or, for SYMBOLS "between", the median over the CALLS spans
+# from a call of relay_probe_begin to one of relay_probe_end of every
+# block executed in the span.
 tally() {
   python3 - "$@" <<'PY'
 import re, sys
@@ -90,6 +91,7 @@ between = symbols == "between"
 symbols = re.compile(symbols)
 size = {}      # guest address of a block -> instructions in it
 executed = 0
+spans = []     # instructions of each span between the markers
 block = None
 inside = False
 with open(log, errors="replace") as f:
@@ -109,13 +111,22 @@ with open(log, errors="replace") as f:
         if not m:
             continue
         if between:
-            if m.group(2) in ("relay_probe_begin", "relay_probe_end"):
-                inside = m.group(2) == "relay_probe_begin"
+            if m.group(2) == "relay_probe_begin":
+                inside = True
+                spans.append(0)
+            elif m.group(2) == "relay_probe_end":
+                inside = False
             elif inside:
-                executed += size[int(m.group(1), 16)]
+                spans[-1] += size[int(m.group(1), 16)]
         elif symbols.match(m.group(2)):
             executed += size[int(m.group(1), 16)]
-print(executed / calls)
+if between:
+    if len(spans) != calls:
+        sys.exit("tally: %d spans between the markers, %d expected" % (len(spans), calls))
+    spans.sort()
+    print(spans[calls // 2] if calls % 2 else (spans[calls // 2 - 1] + spans[calls // 2]) / 2)
+else:
+    print(executed / calls)
 PY
 }
 
@@ -189,19 +200,20 @@ row point "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen (armhf)
 
 # The relay's refreshes: bench/relay_probe built for the ARM1176 with the
 # armel toolchain (whose C library's memcpy and memset, which a refresh
-# calls, are ARMv5 code) and run under qemu's ARM1176, one refresh per
-# situation; everything between the probe's markers counts. Each row has
-# the most instructions it may take.
+# calls, are ARMv5 code) and run under qemu's ARM1176; everything between
+# the probe's markers counts, and each row is the median of REFRESHES
+# refreshes in its situation (the demo's pace over 31, each with its own 15
+# random bars). Each row has the most instructions it may take.
 armv6="${build}v6"
 cmake --build "$armv6" --target relay_probe -j "${JOBS:-4}" >/dev/null
-while IFS=';' read -r op limit what; do
+while IFS=';' read -r op refreshes limit what; do
   [ -n "$op" ] || continue
-  qemu-arm -cpu arm1176 -d in_asm,exec,nochain -D "$log" "$armv6/bench/relay_probe" "$op" 1 >/dev/null
-  printf '%s\t%s\t%.0f\t\t%s\n' "$op" "$what" "$(tally "$log" between 1)" "$limit" >>"$out"
+  qemu-arm -cpu arm1176 -d in_asm,exec,nochain -D "$log" "$armv6/bench/relay_probe" "$op" "$refreshes" >/dev/null
+  printf '%s\t%s\t%.0f\t\t%s\n' "$op" "$what" "$(tally "$log" between "$refreshes")" "$limit" >>"$out"
 done <<LIST
-relay-idle;100000;relay refresh, the demo's 800 x 600 x 8 screen on a 1280 x 800 x 32 device: nothing changed, the picture still (one row in three compared)
-relay-idle-after-change;;the same, nothing changed since a refresh that converted (every row compared)
-relay-pace;1000000;the same, 15 bars redrawn (the demo's start-up pace)
-relay-every-pixel;2400000;the same, every pixel changed
-relay-redraw;2400000;the same, all redrawn (new mode, colour map or device): black around, every pixel
+relay-idle;5;240000;relay refresh, the demo's 800 x 600 x 8 screen on a 1280 x 800 x 32 device: nothing changed (every row compared), median of 5
+relay-pace;31;600000;the same, 15 random bars redrawn (the demo's start-up pace), median of 31 refreshes each with bars of its own
+relay-every-pixel-from-still;3;1900000;the same, every pixel changed after a refresh that found nothing, median of 3
+relay-every-pixel-while-changing;3;1900000;the same, every pixel changed after a refresh that changed every pixel, median of 3
+relay-redraw;3;2400000;the same, all redrawn (new mode, colour map or device): black around, every pixel, median of 3
 LIST

@@ -2,15 +2,13 @@
 // Writes the page a virtual screen shows (or, with --kept, the page kept
 // from before its last mode change) as an RGB PNG.
 #include <getopt.h>
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "output_file.h"
 #include "platform/vscreen_reader.h"
+#include "png_file.h"
 
 namespace {
 
@@ -24,37 +22,6 @@ const char usage_text[] =
 int usage() {
   std::fputs(usage_text, stderr);
   return 2;
-}
-
-bool encode(const vscreen::picture& picture, std::FILE* out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(3 * static_cast<size_t>(picture.width));
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, out);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < picture.height; ++y) {
-      for (uint32_t x = 0; x < picture.width; ++x) {
-        const uint32_t rgb = vscreen::rgb_at(picture, x, y);
-        row[3 * x] = static_cast<png_byte>(rgb >> 16);
-        row[3 * x + 1] = static_cast<png_byte>(rgb >> 8);
-        row[3 * x + 2] = static_cast<png_byte>(rgb);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return ok;
-}
-
-bool write_png(const vscreen::picture& picture, const char* path) {
-  viewer::output_file out;
-  return out.open(path) && encode(picture, out.stream()) && out.keep();
 }
 
 }  // namespace
@@ -96,7 +63,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vscreen-png: %s keeps no picture\n", screen_path);
     return 1;
   }
-  if (!write_png(picture, png_path)) {
+  if (!viewer::write_png(viewer::from_page(picture), png_path)) {
     std::fprintf(stderr, "vscreen-png: cannot write %s: %s\n", png_path, std::strerror(errno));
     return 1;
   }

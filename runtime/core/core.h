@@ -37,9 +37,6 @@ void heap_reset();
 // The SIGCHLD handler: reaps every finished child without blocking.
 void reapzombies(int);
 
-// The process entry: start-up, the body, shutdown. Returns the exit status.
-int run(int argc, char** argv, int32_t (*body)());
-
 // Ends the process at once with the status. Its own buffered output is
 // written; the process that owns the terminal also runs the shutdown
 // (without the key wait), so that no way out leaves the terminal raw.

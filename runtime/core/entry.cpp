@@ -1,6 +1,6 @@
 // The library's process entry. Kept alone in its object so that programs
-// with a main of their own (the unit tests) do not pull it in.
-#include "core/core.h"
+// with a main of their own (the unit tests, or an application that calls
+// rt_main itself) do not pull it in.
 #include "runtime.h"
 
-int main(int argc, char** argv) { return rt::run(argc, argv, &progrm); }
+int main(int argc, char** argv) { return rt_main(argc, argv, &progrm); }

@@ -88,7 +88,7 @@ void shut_down(key_wait wait) {
       } catch (const exit_request&) {
       }
     }
-    restore_startup_mode();
+    intr45(3);
   });
   shutdown_step([] {
     if (dseg.errnum != 0) report_error();
@@ -106,7 +106,10 @@ void reapzombies(int) {
   errno = saved;
 }
 
-int run(int argc, char** argv, int32_t (*body)()) {
+}  // namespace rt
+
+int rt_main(int argc, char** argv, int32_t (*body)()) {
+  using namespace rt;
   secure_standard_streams();
   heap_map();  // the frame heap is there from the program's load on
   saved_terminal = read_terminal();
@@ -135,6 +138,8 @@ int run(int argc, char** argv, int32_t (*body)()) {
   shut_down(key_wait::when_mode_changed);
   return result.status;
 }
+
+namespace rt {
 
 void leave_process(int32_t status) {
   if (owns_terminal()) {

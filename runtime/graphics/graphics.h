@@ -6,8 +6,6 @@
 
 #include "core/dseg.h"
 
-struct fb_var_screeninfo;
-
 namespace rt {
 
 void setfbp();   // start-up: open and map the framebuffer, record the mode
@@ -17,13 +15,6 @@ inline bool mode_changed() {
   return dseg.scrwidth != dseg.scrwidth0 || dseg.scrheight != dseg.scrheight0 ||
          dseg.scrdepth != dseg.scrdepth0;
 }
-// Keeps the mode setfbp found, for a fatal signal to bring back.
-void keep_startup_screen(const fb_var_screeninfo& found);
-// The shutdown's intr45(3): the start-up mode with the pages it had.
-void restore_startup_mode();
-// The rows of drawing memory a mode set of this height asks for: two
-// pages, or the start-up mode's own while the shutdown restores it.
-uint32_t rows_to_ask(uint32_t height);
 void setpal(const uint16_t* channel, int lane);
 
 // Fills used by the horizontal line.

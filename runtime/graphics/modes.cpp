@@ -1,24 +1,20 @@
 // Mode sets: by number from the mode table, or by geometry. Each mode set
-// opens the framebuffer again, asks for the geometry with two pages,
-// maps both pages and clears page 0.
+// asks the mode route for the geometry with two pages, maps both pages
+// and clears page 0.
 #include "graphics/modes.h"
 
 #include <linux/fb.h>
-#include <stdio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/core.h"
 #include "devices/devices.h"
 #include "graphics/graphics.h"
-#include "graphics/mode_on_device.h"
 #include "graphics/palette.h"
 #include "graphics/screen.h"
 #include "platform/framebuffer.h"
-#include "platform/paths.h"
-#include "platform/relay/thread.h"
+#include "platform/mode_route.h"
 #include "runtime.h"
 
 namespace rt {
@@ -41,21 +37,6 @@ const video_mode svtbl[42] = {
 };
 
 namespace {
-
-// The descriptor this process opened last; a mode set replaces (and closes) it.
-int open_fd = -1;
-
-int reopen_framebuffer() {
-  if (open_fd >= 0) fb::close(open_fd);
-  open_fd = fb::open(framebuffer_path());
-  return open_fd;
-}
-
-// The mode messages on standard output name no device; standard error
-// says which one could not be used, and why.
-void report_unusable(int error) {
-  dprintf(2, "framebuffer %s: %s\n", framebuffer_path(), std::strerror(error));
-}
 
 void message(const char* text) {
   rt::text(text);
@@ -80,7 +61,7 @@ const video_mode& find_mode(int32_t mode) {
 }  // namespace
 
 void setfbp() {
-  const int fd = reopen_framebuffer();
+  const int fd = mode_route::start();
   dseg.fbfd = fd;
   fb_var_screeninfo var{};
   const bool known = fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0;
@@ -95,7 +76,6 @@ void setfbp() {
     dseg.scrwidth = dseg.scrwidth0 = static_cast<int32_t>(var.xres);
     dseg.scrheight = dseg.scrheight0 = dseg.scrheight2 = static_cast<int32_t>(var.yres);
     dseg.scrdepth = dseg.scrdepth0 = static_cast<int32_t>(var.bits_per_pixel);
-    keep_startup_screen(var);
   }
   const uint64_t bytes =
       known ? static_cast<uint64_t>(var.xres) * var.yres * (var.bits_per_pixel / 8) : 0;
@@ -104,15 +84,8 @@ void setfbp() {
 }
 
 void nopage2() {
-  relay::end();
-  const int fd = fb::open(framebuffer_path());
-  fb_var_screeninfo var{};
-  if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0) {
-    std::memcpy(vinfo2, &var, sizeof vinfo2);
-    var.yres_virtual = var.yres;
-    fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var);
-  }
-  fb::close(fd);
+  fb_var_screeninfo found{};
+  if (mode_route::finish(found)) std::memcpy(vinfo2, &found, sizeof vinfo2);
 }
 
 }  // namespace rt
@@ -135,38 +108,14 @@ void intr84(int32_t width, int32_t height, int32_t depth) {
   intr88(0);
   dseg.mouseptron = 0;
 
-  // A mode the device refuses goes to the in-memory screen that the relay
-  // shows on the device; the mode set then works on that screen.
-  // So does a mode the device takes in a layout other than the one drawn
-  // (another depth or channel order, padded rows), unless the relay cannot
-  // show it either.
-  int fd = reopen_framebuffer();
-  const int open_error = errno;
-  fb_var_screeninfo var{};
-  if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0) report_unusable(fd < 0 ? open_error : ENOTTY);
-  const fb_var_screeninfo before = var;
-  var.xres = var.xres_virtual = static_cast<uint32_t>(width);
-  var.yres = static_cast<uint32_t>(height);
-  var.yres_virtual = rows_to_ask(static_cast<uint32_t>(height));
-  var.bits_per_pixel = device_bits(code);
-  const fb_var_screeninfo request = var;
-  const drawn_layout drawn{var.xres, var.yres, var.bits_per_pixel};
-  const device_answer answer = put_mode(fd, var, before, drawn);
-  bool accepted = answer == device_answer::took;
-  if (!accepted) {
-    var = request;
-    if (const int screen = relay::screen_for(fd, var); screen >= 0) {
-      fd = screen;
-      accepted = true;
-    } else if (answer == device_answer::inexact) {
-      // Drawn as the device takes it, as with the fallback off.
-      accepted = fb::ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0;
-      if (accepted) relay::hold();
-    }
-  } else {
-    relay::hold();
-  }
-  if (!accepted) message("Error setting variable information.");
+  // Where the mode is drawn (the device, or the in-memory screen that the
+  // relay shows on it) is the mode route's to decide.
+  const mode_route::answer route = mode_route::set(
+      static_cast<uint32_t>(width), static_cast<uint32_t>(height), device_bits(code));
+  const bool accepted = route.where != mode_route::drawn_on::nowhere;
+  if (route.message) message(route.message);
+  const int fd = route.fd;
+  const fb_var_screeninfo& var = route.var;
   dseg.fbfd = dseg.palfbfd = fd;
   std::memcpy(vinfo, &var, sizeof vinfo);  // what the device accepted
 

@@ -10,9 +10,12 @@
 namespace rt::fb {
 namespace {
 
-// The device's memory from its start to the end of the page shown.
+// The device's memory from its start to the end of the page shown. A
+// virtual screen's mapping begins lead bytes before its drawing memory,
+// and all of it goes when the page does.
 struct page_mapping {
-  uint8_t* base = nullptr;
+  uint8_t* base = nullptr;   // drawing memory, offset 0
+  uint8_t* start = nullptr;  // the whole mapping, lead included
   size_t length = 0, offset = 0, bytes = 0;
 
   explicit page_mapping(int fd) {
@@ -26,10 +29,12 @@ struct page_mapping {
     void* m = bytes ? fb::map(fd, offset + bytes, nullptr) : MAP_FAILED;
     if (m == MAP_FAILED) return;
     base = static_cast<uint8_t*>(m);
-    length = offset + bytes;
+    const size_t lead = fb::lead(fd);
+    start = base - lead;
+    length = lead + offset + bytes;
   }
   ~page_mapping() {
-    if (base) munmap(base, length);
+    if (start) munmap(start, length);
   }
   page_mapping(const page_mapping&) = delete;
   page_mapping& operator=(const page_mapping&) = delete;

@@ -51,15 +51,19 @@ constexpr uint8_t letter_keys[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
 
 bool has_bit(const uint8_t* bits, unsigned n) { return (bits[n / 8] >> (n % 8)) & 1; }
 
+}  // namespace
+
 // A keyboard reports key events for every letter (from its capability
 // bits); power buttons, lid switches, CEC inputs and mice do not.
-bool reports_letter_keys(int fd) {
+bool is_keyboard(int fd) {
   if (is_regular_file(fd)) return true;
   uint8_t types[EV_MAX / 8 + 1] = {};
   uint8_t keys[KEY_MAX / 8 + 1] = {};
   return ioctl(fd, EVIOCGBIT(0, sizeof types), types) >= 0 && has_bit(types, EV_KEY) &&
          ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys) >= 0 && has_every_letter_key(keys);
 }
+
+namespace {
 
 // The keyboards after the first, whose held keys join the first one's.
 constexpr int most_keyboards = 8;
@@ -71,12 +75,13 @@ bool read_bitmap(int32_t fd, uint8_t (&bitmap)[16]) {
          (is_regular_file(fd) && pread(fd, bitmap, sizeof bitmap, 0) == sizeof bitmap);
 }
 
-// The event devices of the input folder (eventN for every number N), in
-// the order of their numbers: event numbers may leave gaps.
-std::vector<std::pair<unsigned long, std::string>> event_devices() {
+}  // namespace
+
+// Event numbers may leave gaps.
+std::vector<std::string> event_device_paths() {
   std::vector<std::pair<unsigned long, std::string>> found;
   DIR* folder = opendir(input_folder());
-  if (!folder) return found;
+  if (!folder) return {};
   constexpr char prefix[] = "event";
   constexpr size_t prefix_length = sizeof prefix - 1;
   // readdir64: a 32-bit build's readdir fails on the 64-bit positions of
@@ -92,10 +97,10 @@ std::vector<std::pair<unsigned long, std::string>> event_devices() {
   }
   closedir(folder);
   std::sort(found.begin(), found.end());
-  return found;
+  std::vector<std::string> paths;
+  for (auto& device : found) paths.push_back(std::move(device.second));
+  return paths;
 }
-
-}  // namespace
 
 bool has_every_letter_key(const uint8_t* key_bits) {
   for (uint8_t code : letter_keys)
@@ -112,10 +117,10 @@ int32_t open_keyboards() {
   for (int i = 0; i < more_count; ++i) close(more_keyboards[i]);
   first_keyboard = -1;
   more_count = 0;
-  for (const auto& device : event_devices()) {
-    const int fd = open_device(device.second.c_str(), O_RDONLY);
+  for (const std::string& path : event_device_paths()) {
+    const int fd = open_device(path.c_str(), O_RDONLY);
     if (fd < 0) continue;
-    if (!reports_letter_keys(fd) || (first_keyboard >= 0 && more_count == most_keyboards)) {
+    if (!is_keyboard(fd) || (first_keyboard >= 0 && more_count == most_keyboards)) {
       close(fd);
     } else if (first_keyboard < 0) {
       first_keyboard = fd;

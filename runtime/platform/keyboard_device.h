@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rt {
 
@@ -19,6 +21,15 @@ namespace rt {
 // event0 when none does. Gives the first descriptor (-1 when none opens);
 // the held keys of the others are merged into every read of it.
 int32_t open_keyboards();
+
+// The event devices of the input folder (eventN for every number N), in
+// the order of their numbers.
+std::vector<std::string> event_device_paths();
+
+// Whether the event device open at fd reports key events for every letter
+// (its capability bits): what makes it a keyboard. A regular file standing
+// in for the device counts as one.
+bool is_keyboard(int fd);
 
 // Copies the bitmap of held keys (codes 0 to 127, code k in bit k mod 8 of
 // byte k div 8) of the event device fd, or of the state file fd, into

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/new_file.h"
+#include "platform/sixtieths.h"
 #include "platform/vscreen_layout.h"
 
 namespace rt::vscreen_device {
@@ -337,14 +337,7 @@ int pan(open_screen& s, const fb_var_screeninfo& var) {
 
 // Vertical blanks come at 60 Hz of the monotonic clock: sleep to the next.
 int wait_for_vsync(open_screen& s) {
-  constexpr int64_t hz = 60, ns = 1000000000;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t next = now.tv_sec * hz + now.tv_nsec * hz / ns + 1;
-  timespec at{static_cast<time_t>(next / hz), static_cast<long>(((next % hz) * ns + hz - 1) / hz)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
-  s.head->vblank = static_cast<uint32_t>(next);
+  s.head->vblank = static_cast<uint32_t>(wait_for_next_sixtieth());
   return 0;
 }
 

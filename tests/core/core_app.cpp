@@ -1,5 +1,6 @@
 // A test application for the process entry: argv[1] chooses what the body
 // does, and what it prints shows what the run-time let it see.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -129,6 +130,15 @@ extern "C" int32_t progrm() {
       say("ready;");
       say("key " + std::to_string(intr7(1)) + ";");
     }
+    say("done;");
+    return 0;
+  }
+  if (is("first-run")) {
+    // A first program where it cannot draw, with standard error in the
+    // file argv[2].
+    const int err = open(dseg.argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err < 0 || dup2(err, 2) != 2) return 99;
+    intr45(0x103);
     say("done;");
     return 0;
   }

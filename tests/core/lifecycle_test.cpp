@@ -196,3 +196,24 @@ TEST(Lifecycle, ChangedModeWaitsForAKeyUnlessCtrlCWasTaken) {
     EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
   }
 }
+
+TEST(Lifecycle, OwnMainGetsTheStartUpAndShutdownThroughRtMain) {
+  rt_test::temp_folder folder;
+  pty_app app(rt_test::app_path("own_main_app"), {},
+              {"FRAMEBUFFER=" + folder.path("s.vscreen"), "RT_VSCREEN_MODE=1280x720x16"});
+  ASSERT_TRUE(app.wait_for("body;")) << app.output();
+  // The start-up ran: raw input, and the mode set reached the screen.
+  EXPECT_FALSE(app.terminal().c_lflag & ICANON);
+  EXPECT_FALSE(startup_mode(folder.path("s.vscreen")));
+  app.drain(std::chrono::milliseconds(300));
+  EXPECT_TRUE(still_running(app.pid()));  // the shutdown's key wait
+  app.send("x");
+  auto end = run(app);
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 9);
+  EXPECT_EQ(app.output().find("own main;"), 0u) << app.output();
+  const std::string after_body = app.output().substr(app.output().find("body;"));
+  EXPECT_NE(after_body.find("\x1b[?25h"), std::string::npos);  // the cursor shown again
+  EXPECT_TRUE(startup_mode(folder.path("s.vscreen")));
+  EXPECT_TRUE(rt_test::same_terminal(app.terminal(), app.initial_terminal()));
+}

@@ -3,7 +3,12 @@
 // bit 0, padded rows, 16 bits when asked for 8. The device must show the
 // picture the program draws on a plain virtual screen, and at the end hold
 // again exactly the pixels and mode it had before the program.
+#include <linux/fb.h>
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "harness/pty_app.h"
@@ -103,5 +108,103 @@ TEST_P(ScreenStandIn, DeviceShowsThePlainPictureAndGetsItsPixelsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenStandIn, ::testing::ValuesIn(rt_test::stand_ins()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A device that takes graphics_screen_demo's 8-bit mode in a layout of its
+// own: the run-time undoes the mode (the relay shows it instead) and puts
+// back the page the device showed. Panned down to its second page at
+// start, the device gets that page back, and keeps it to the end; coming
+// back from the undo in a smaller page (16 bits where it started in 32), it
+// gets nothing written into it: what it showed no longer fits.
+class InexactUndo : public rt_test::ScreenTest {
+ protected:
+  // Makes the device: 1280 x 800 x 32 with pages pages, page shown on
+  // display, its pixels a pattern; returns the page shown.
+  std::vector<uint8_t> make_device(const std::vector<const char*>& settings, uint32_t pages,
+                                   uint32_t shown) {
+    std::vector<std::string> names;
+    for (const std::string s : settings) {
+      names.push_back(s.substr(0, s.find('=')));
+      setenv(names.back().c_str(), s.substr(s.find('=') + 1).c_str(), 1);
+    }
+    setenv("RT_VSCREEN_MODE", "1280x800x32", 1);
+    const int fd = rt::vscreen_device::open(path_.c_str());
+    for (const std::string& name : names) unsetenv(name.c_str());
+    if (fd < 0) return {};
+    fb_var_screeninfo var{};
+    rt::vscreen_device::ioctl(fd, FBIOGET_VSCREENINFO, &var);
+    if (pages > 1) {  // a mode set, which puts the start-up mode in the device's depth
+      var.yres_virtual = 800 * pages;
+      rt::vscreen_device::ioctl(fd, FBIOPUT_VSCREENINFO, &var);
+      var.yoffset = 800 * shown;
+      rt::vscreen_device::ioctl(fd, FBIOPAN_DISPLAY, &var);
+    }
+    const size_t page = size_t{1280} * 800 * 4, bytes = page * pages;
+    void* m = rt::vscreen_device::map(fd, bytes, nullptr);
+    std::vector<uint8_t> pixels;
+    if (m != MAP_FAILED) {
+      auto* px = static_cast<uint8_t*>(m);
+      for (size_t i = 0; i < bytes; ++i) px[i] = static_cast<uint8_t>((i * 2654435761u) >> 13 | 1);
+      pixels.assign(px + page * shown, px + page * (shown + 1));
+      munmap(px - vscreen::header_bytes, vscreen::header_bytes + bytes);
+    }
+    rt::vscreen_device::close(fd);
+    return pixels;
+  }
+
+  // The device's page page in its layout now. (The shutdown gives back
+  // the second page of every mode, the device's own included: the device
+  // then shows page 0, and page 1 holds what it held.)
+  std::vector<uint8_t> page_at(uint32_t page) {
+    vscreen::reader r(path_.c_str());
+    if (!r.is_open()) return {};
+    const vscreen::geometry g = r.head().live;
+    std::vector<uint8_t> pixels(size_t{g.line_length} * g.yres);
+    if (!r.read(vscreen::header_bytes + uint64_t{page} * pixels.size(), pixels.data(),
+                pixels.size()))
+      return {};
+    return pixels;
+  }
+};
+
+TEST_F(InexactUndo, DeviceGetsBackThePageItShowedOrNothingWhenItComesBackSmaller) {
+  const struct {
+    const char* what;
+    std::vector<const char*> settings;
+    uint32_t pages, shown;
+    bool same_page;  // the device comes back in the layout it had
+  } cases[] = {
+      {"panned down, 32 bits", {"RT_VSCREEN_DEPTH=32"}, 2, 1, true},
+      {"back in 16 bits", {"RT_VSCREEN_DEPTH=16"}, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path_.c_str());
+    const std::vector<uint8_t> before = make_device(c.settings, c.pages, c.shown);
+    ASSERT_FALSE(before.empty());
+    std::vector<std::string> env = {"FRAMEBUFFER=" + path_, "RT_VSCREEN_MODE=1280x800x32",
+                                    "LSAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), c.settings.begin(), c.settings.end());
+    pty_app app(rt_test::app_path("graphics_screen_demo"), {}, env);
+    ASSERT_TRUE(app.wait_for("drawn")) << app.output();
+    app.send("x");
+    const rt_test::ending end = app.wait_exit();
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
+    const std::vector<uint8_t> after = page_at(c.shown);
+    ASSERT_FALSE(after.empty());
+    if (c.same_page) {
+      EXPECT_TRUE(after == before) << "not the page the device showed";
+    } else {
+      ASSERT_LT(after.size(), before.size());
+      EXPECT_FALSE(std::equal(after.begin(), after.end(), before.begin()))
+          << "the page from before was written into the smaller one";
+    }
+  }
+}
 
 }  // namespace

@@ -490,7 +490,8 @@ kept_picture kept_of(const std::string& screen) {
   return k;
 }
 
-TEST(ReadmeFirstProgram, NamedAndNumberedFormsDrawThePictureInDocs) {
+// The first program's picture in both forms, run from the README's text.
+std::vector<kept_picture> first_program_pictures() {
   rt_test::temp_folder folder;
   std::vector<kept_picture> pictures;
   for (const char* app : {"readme_first_named", "readme_first_numbered"}) {
@@ -502,20 +503,30 @@ TEST(ReadmeFirstProgram, NamedAndNumberedFormsDrawThePictureInDocs) {
     EXPECT_EQ(pictures.back().width, 800u);
     EXPECT_EQ(pictures.back().height, 600u);
   }
+  return pictures;
+}
+
+TEST(ReadmeFirstProgram, NamedAndNumberedFormsDrawTheSamePicture) {
+  const std::vector<kept_picture> pictures = first_program_pictures();
+  EXPECT_EQ(pictures[0].rgb.size(), 800u * 600u);
   EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb);
+}
+
+TEST(ReadmeFirstProgram, ItDrawsThePictureInDocs) {
 #if PIRT_TEST_PNG
+  const kept_picture drawn = first_program_pictures()[0];
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, FIRST_PROGRAM_PNG));
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr));
-  ASSERT_EQ(image.width, pictures[0].width);
-  ASSERT_EQ(image.height, pictures[0].height);
+  ASSERT_EQ(image.width, drawn.width);
+  ASSERT_EQ(image.height, drawn.height);
   size_t differing = 0;
-  for (size_t i = 0; i < pictures[0].rgb.size(); ++i) {
+  for (size_t i = 0; i < drawn.rgb.size(); ++i) {
     const uint32_t png = uint32_t{bytes[3 * i]} << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
-    differing += png != pictures[0].rgb[i];
+    differing += png != drawn.rgb[i];
   }
   EXPECT_EQ(differing, 0u) << "pixels unlike docs/first-program.png";
 #else

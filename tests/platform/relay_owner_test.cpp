@@ -121,6 +121,17 @@ TEST_F(RelayOwner, ChildrenSettingModesAtOnceAllSucceed) {
   expect_given_back(app, 1);
 }
 
+// A child's mode set on the in-memory screen waits while the parent holds
+// the screen's lock, as the parent does in the middle of its own mode set:
+// a child that drew on the parent's descriptor would share its lock.
+TEST_F(RelayOwner, ChildsModeSetWaitsForTheParentsLock) {
+  pty_app app(rt_test::app_path("graphics_child_lock"), {}, environment());
+  ASSERT_TRUE(app.wait_for("joined")) << app.output();
+  EXPECT_NE(app.output().find("child waited"), std::string::npos) << app.output();
+  EXPECT_EQ(app.output().find("joined before"), std::string::npos) << app.output();
+  expect_given_back(app, 1);
+}
+
 // Each process opens the in-memory screen anew, so that the lock one
 // holds over a mode change keeps the others out: an inherited descriptor
 // shares its lock with the parent's.

@@ -1,10 +1,11 @@
-// The relay's picture work on a stand-in device in memory: placement,
-// device pixels, conversion through the colour map and refreshes that
-// touch only what changed.
+// The relay's picture work on a stand-in device in memory: conversion
+// through the colour map, pictures enlarged and reduced, and refreshes that
+// touch only what changed (placement and packing: pixel_test.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,56 +14,14 @@
 
 namespace {
 
-using rt::relay::device_format;
+using device_format = rt::pixel::format;
+using rt::pixel::place;
+using rt::pixel::placement;
 using rt::relay::device_page;
-using rt::relay::place;
-using rt::relay::placement;
 
 constexpr device_format xrgb8888{32, {16, 8}, {8, 8}, {0, 8}};
 constexpr device_format rgb565{16, {11, 5}, {5, 6}, {0, 5}};
 constexpr device_format bgr888{24, {0, 8}, {8, 8}, {16, 8}};
-
-TEST(RelayPlacement, CentresAndEnlargesByWholeFactors) {
-  struct row {
-    uint32_t w, h, dw, dh;
-    placement want;
-  };
-  const row rows[] = {
-      {800, 600, 1280, 800, {1, 240, 100, 800, 600}},  // the demo on a KMS console
-      {320, 200, 1280, 800, {4, 0, 0, 320, 200}},      // fits four times both ways
-      {640, 480, 1280, 800, {1, 320, 160, 640, 480}},  // twice across but not down
-      {640, 400, 1280, 800, {2, 0, 0, 640, 400}},      //
-      {300, 200, 1280, 800, {4, 40, 0, 300, 200}},     // the smaller factor wins
-      {1280, 1024, 1280, 800, {1, 0, 0, 1280, 800}},   // too tall: the top is shown
-      {1920, 1080, 1280, 720, {1, 0, 0, 1280, 720}},   // too big both ways
-      {1280, 800, 1280, 800, {1, 0, 0, 1280, 800}},    // the device's own mode
-  };
-  for (const row& r : rows) {
-    const placement p = place(r.w, r.h, r.dw, r.dh);
-    EXPECT_EQ(p.scale, r.want.scale) << r.w << "x" << r.h;
-    EXPECT_EQ(p.x, r.want.x) << r.w << "x" << r.h;
-    EXPECT_EQ(p.y, r.want.y) << r.w << "x" << r.h;
-    EXPECT_EQ(p.width, r.want.width) << r.w << "x" << r.h;
-    EXPECT_EQ(p.height, r.want.height) << r.w << "x" << r.h;
-  }
-}
-
-TEST(RelayFormat, PacksColoursWhereTheDeviceKeepsThem) {
-  EXPECT_EQ(rt::relay::pack(xrgb8888, 0x123456), 0x123456u);
-  EXPECT_EQ(rt::relay::pack(bgr888, 0x123456), 0x563412u);
-  // 0xFF, 0x80, 0x40 keep their top 5, 6 and 5 bits.
-  EXPECT_EQ(rt::relay::pack(rgb565, 0xFF8040), 0xFC08u);
-  EXPECT_EQ(rt::relay::pack(rgb565, 0xFFFFFF), 0xFFFFu);
-  EXPECT_TRUE(rt::relay::usable(xrgb8888));
-  EXPECT_TRUE(rt::relay::usable(rgb565));
-  EXPECT_TRUE(rt::relay::usable(bgr888));
-  const device_format pseudocolour{8, {0, 8}, {0, 8}, {0, 8}};
-  const device_format no_green{32, {16, 8}, {8, 0}, {0, 8}};
-  const device_format outside{16, {11, 8}, {5, 6}, {0, 5}};
-  EXPECT_FALSE(rt::relay::usable(pseudocolour));
-  EXPECT_FALSE(rt::relay::usable(no_green));
-  EXPECT_FALSE(rt::relay::usable(outside));
-}
 
 // A source page of 8-bit pixels with a colour map, and a device in memory.
 struct stand_in {
@@ -126,10 +85,7 @@ TEST(RelayRefresh, LaterRefreshesConvertOnlyWhatChanged) {
   // Marks every device byte: what a refresh rewrites shows.
   std::memset(s.device.data(), 0x11, s.device.size());
   s.pixels[1 * 4 + 2] = 200;
-  // The picture was still: one row in three is compared a refresh, row 0
-  // first, so the change of row 1 shows at the second refresh.
-  EXPECT_EQ(s.refresh(), 0u);
-  EXPECT_EQ(s.refresh(), 1u);
+  EXPECT_EQ(s.refresh(), 1u);  // the picture was still: the change shows all the same
   for (uint32_t y = 0; y < 7; ++y) {
     for (uint32_t x = 0; x < 12; ++x) {
       const bool block = x >= 5 && x < 7 && y >= 2 && y < 4;  // pixel (2, 1) at scale 2
@@ -200,10 +156,9 @@ TEST(RelayRefresh, DrawingDuringARefreshIsNeverLost) {
   mprotect(drawer::copy, drawer::copy_bytes, PROT_READ | PROT_WRITE);
   EXPECT_EQ(drawer::drew, 1) << "the refresh made no copy of the changed row";
 
-  // Back again before the next refresh: one of the next few shows it
-  // (a refresh that found nothing to do looks at a part of the rows).
+  // Back again before the next refresh, which shows it.
   std::memset(s.pixels.data(), 50, w);
-  for (uint32_t i = 0; i < rt::relay::view::still_stride; ++i) v.refresh(s.page(), s.dev);
+  v.refresh(s.page(), s.dev);
   s.expect_shows(1, 0, 0);
   munmap(m, drawer::copy_bytes);
 }
@@ -228,39 +183,22 @@ TEST(RelayRefresh, ColourMapModeAndDeviceChangesRedrawEverything) {
   s.expect_shows(3, 0, 0);
 }
 
-TEST(RelayRefresh, AStillPictureShowsEachChangeWithinThreeRefreshes) {
-  constexpr uint32_t stride = rt::relay::view::still_stride;
-  stand_in s(4, 7, 4, 7, 4 * 4, xrgb8888);
-  s.refresh();
-  for (uint32_t y = 0; y < 7; ++y) {
-    ASSERT_EQ(s.refresh(), 0u);  // still again
-    s.pixels[y * 4 + 1] ^= 0x40;
-    uint32_t refreshes = 1;
-    while (s.refresh() == 0 && refreshes <= stride) ++refreshes;
-    EXPECT_LE(refreshes, stride) << "row " << y;
-    s.expect_shows(1, 0, 0);
-  }
-  // A change of `stride` rows lies in the rows of every turn: it shows at
-  // once, and while the picture changes every row is compared.
-  ASSERT_EQ(s.refresh(), 0u);
-  for (uint32_t y = 2; y < 2 + stride; ++y) s.pixels[y * 4] ^= 0x40;
-  EXPECT_EQ(s.refresh(), stride);
-  s.pixels[6 * 4 + 3] ^= 0x40;
-  EXPECT_EQ(s.refresh(), 1u);
-  s.expect_shows(1, 0, 0);
-}
-
 TEST(RelayRefresh, DeepSourcesAndNarrowDevices) {
-  // A 16-bit page on a 16-bit device smaller than it: cropped to the top-left.
-  const uint16_t src[3 * 2] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
-  vscreen::picture page{3, 2, 16, 6, reinterpret_cast<const uint8_t*>(src), nullptr};
-  std::vector<uint8_t> device(2 * 2 * 2, 0xEE), shadow(64);
+  // A 16-bit page on a 16-bit device smaller than it: reduced to fit, half
+  // the size, never cut. The last row's white line shows as grey.
+  const uint16_t src[4 * 4] = {0xF800, 0xF800, 0x001F, 0x001F,  //
+                               0xF800, 0xF800, 0x001F, 0x001F,  //
+                               0x0000, 0x0000, 0x07E0, 0x0000,  //
+                               0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  vscreen::picture page{4, 4, 16, 8, reinterpret_cast<const uint8_t*>(src), nullptr};
+  std::vector<uint8_t> device(3 * 2 * 2, 0xEE), shadow(64);
   rt::relay::view v(shadow.data());
-  const device_page dev{device.data(), 2, 1, 4, rgb565};
-  EXPECT_EQ(v.refresh(page, dev), 1u);
-  const uint16_t want[2] = {0xF800, 0x07E0};
-  EXPECT_EQ(std::memcmp(device.data(), want, 4), 0);
-  EXPECT_EQ(device[4], 0xEE);  // the device's second row is not its own
+  const device_page dev{device.data(), 2, 2, 6, rgb565};
+  EXPECT_EQ(v.refresh(page, dev), 4u);
+  // Red, blue; then the mean of black, black, white, white (0x808080) and
+  // of green, black, white, white (0x80BF80).
+  const uint16_t want[3 * 2] = {0xF800, 0x001F, 0xEEEE, 0x8410, 0x85F0, 0xEEEE};
+  EXPECT_EQ(std::memcmp(device.data(), want, sizeof want), 0);
 
   // A 32-bit page on a packed 24-bit device with blue first.
   const uint32_t deep[2] = {0xFF123456, 0x00ABCDEF};
@@ -304,6 +242,20 @@ struct any_stand_in {
   }
   vscreen::picture page() const { return {w, h, bits, line, pixels.data(), &cmap}; }
   uint32_t refresh() { return view.refresh(page(), dev); }
+  // The mean colour of the page's pixels [x0, x1) x [y0, y1).
+  uint32_t mean(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) const {
+    uint32_t sum[3] = {}, n = (x1 - x0) * (y1 - y0);
+    for (uint32_t y = y0; y < y1; ++y)
+      for (uint32_t x = x0; x < x1; ++x)
+        for (int c = 0; c < 3; ++c) sum[c] += vscreen::rgb_at(page(), x, y) >> (16 - 8 * c) & 0xFF;
+    return (sum[0] + n / 2) / n << 16 | (sum[1] + n / 2) / n << 8 | (sum[2] + n / 2) / n;
+  }
+  // The colour device pixel (x, y) of the picture must have: a page pixel
+  // repeated, or the mean of those it covers when the picture is reduced.
+  uint32_t colour(const placement& p, uint32_t x, uint32_t y) const {
+    if (p.scale) return vscreen::rgb_at(page(), x / p.scale, y / p.scale);
+    return mean(x * w / p.width, (x + 1) * w / p.width, y * h / p.height, (y + 1) * h / p.height);
+  }
   // The device as it must look, pixel by pixel from the page's colours;
   // the bytes after each line's pixels are never written.
   std::string wrong() const {
@@ -313,10 +265,8 @@ struct any_stand_in {
       const uint8_t* row = device.data() + y * dev.line_length;
       for (uint32_t x = 0; x < dev.width; ++x) {
         uint32_t want = 0;
-        if (x >= p.x && y >= p.y && x < p.x + p.width * p.scale && y < p.y + p.height * p.scale) {
-          want = rt::relay::pack(dev.format,
-                                 vscreen::rgb_at(page(), (x - p.x) / p.scale, (y - p.y) / p.scale));
-        }
+        if (x >= p.x && y >= p.y && x < p.x + p.width && y < p.y + p.height)
+          want = rt::pixel::pack(dev.format, colour(p, x - p.x, y - p.y));
         uint32_t got = 0;
         for (uint32_t k = 0; k < bytes; ++k)
           got |= static_cast<uint32_t>(row[x * bytes + k]) << 8 * k;
@@ -350,7 +300,7 @@ TEST(RelayRefresh, EachByteOfADeepPixelShowsAtTheNextRefresh) {
 }
 
 // Every source depth onto every device format, padded lines, enlarged and
-// cropped: the first picture, scattered changes and a change of every
+// reduced: the first picture, scattered changes and a change of every
 // pixel show exactly.
 TEST(RelayRefresh, EveryDepthOntoEveryDeviceFormatIsExact) {
   const struct {
@@ -363,13 +313,15 @@ TEST(RelayRefresh, EveryDepthOntoEveryDeviceFormatIsExact) {
       {"BGR565", {16, {0, 5}, {5, 6}, {11, 5}}},
       {"RGB888", {24, {16, 8}, {8, 8}, {0, 8}}},
       {"BGR888", bgr888},
+      {"XRGB2101010", {32, {20, 10}, {10, 10}, {0, 10}}},  // channels wider than 8 bits
   };
   const struct {
     uint32_t w, h, pad, dw, dh;
   } geometries[] = {
       {16, 5, 0, 20, 7},  // centred, words throughout
       {7, 5, 1, 16, 11},  // enlarged twice, rows off alignment
-      {9, 6, 3, 8, 5},    // cropped to the top-left
+      {9, 6, 3, 8, 5},    // reduced to 7 x 5, a column to spare
+      {40, 9, 2, 13, 5},  // reduced to 13 x 2: three and four pixels a device pixel
   };
   for (uint32_t bits : {8u, 16u, 24u, 32u}) {
     for (const auto& f : formats) {
@@ -385,6 +337,45 @@ TEST(RelayRefresh, EveryDepthOntoEveryDeviceFormatIsExact) {
         for (uint8_t& p : s.pixels) p = static_cast<uint8_t>(~p);
         s.refresh();
         EXPECT_EQ(s.wrong(), "") << at << ", every pixel changed";
+      }
+    }
+  }
+}
+
+// A line or a cursor paced by the vertical blank, over a still picture:
+// 1, 2 or 3 rows high, moving down 1, up 2 or down 4 rows a refresh, along
+// the top and along the bottom of the screen, from each of three starting
+// rows. Any fixed order of comparing only some rows aliases with some of
+// these motions, which then never show; every refresh must show all that
+// changed before it began.
+TEST(RelayRefresh, MovingObjectsShowAtEveryRefresh) {
+  constexpr uint32_t w = 24, h = 30, moves = 7;
+  for (uint32_t bits : {8u, 16u, 32u}) {
+    for (uint32_t height : {1u, 2u, 3u}) {
+      for (int step : {1, -2, 4}) {
+        for (bool top : {true, false}) {
+          for (uint32_t phase = 0; phase < 3; ++phase) {
+            any_stand_in s(bits, w, h, 0, w, h, xrgb8888);
+            const std::vector<uint8_t> background = s.pixels;
+            for (int still = 0; still < 3; ++still) s.refresh();
+            const int span = (moves - 1) * std::abs(step);
+            const int lowest =
+                top ? static_cast<int>(phase) : static_cast<int>(h - height - phase) - span;
+            const int first = step > 0 ? lowest : lowest + span;
+            for (uint32_t k = 0; k < moves; ++k) {
+              s.pixels = background;
+              const uint32_t row = static_cast<uint32_t>(first + static_cast<int>(k) * step);
+              for (uint32_t y = row; y < row + height; ++y)
+                for (uint32_t x = 3 * (bits / 8); x < 13 * (bits / 8); ++x)
+                  s.pixels[y * s.line + x] = static_cast<uint8_t>(0xA5 + x);
+              s.refresh();
+              const std::string wrong = s.wrong();
+              ASSERT_EQ(wrong, "") << bits << "-bit, " << height << " rows moving " << step
+                                   << (top ? " at the top" : " at the bottom") << ", phase "
+                                   << phase << ", at row " << row << " (move " << k << ")";
+            }
+          }
+        }
       }
     }
   }

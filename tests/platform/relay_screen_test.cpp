@@ -171,4 +171,45 @@ TEST_F(ScreenRelay, WithTheFallbackOffTheRefusalIsReportedAndNothingIsDrawn) {
               std::all_of(after.begin(), after.end(), [](uint8_t b) { return b == 0; }));
 }
 
+// Two programs on one device: the first relays its picture; the second,
+// started while the first runs, is refused every mode with a message that
+// says why, and leaves the device alone, in whichever order the two end.
+// The first's picture stays shown until it ends, and the device ends as
+// it was before the first.
+TEST_F(ScreenRelay, ASecondProgramKeepsOffTheDeviceTheFirstHolds) {
+  for (bool first_ends_first : {false, true}) {
+    SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+    make_device(1);
+    pty_app first(rt_test::app_path("graphics_screen_demo"), {}, environment());
+    ASSERT_TRUE(first.wait_for("drawn")) << first.output();
+    ASSERT_EQ(relayed_picture_differences(), "");
+    pty_app second(rt_test::app_path("graphics_screen_demo"), {}, environment());
+    ASSERT_TRUE(second.wait_for("drawn")) << second.output();
+    EXPECT_NE(second.output().find("another program of this run-time sets its modes there"),
+              std::string::npos)
+        << second.output();
+    EXPECT_NE(second.output().find("Error setting variable information."), std::string::npos)
+        << second.output();
+    const auto end = [](pty_app& app) {
+      app.send("x");
+      const rt_test::ending e = app.wait_exit();
+      EXPECT_TRUE(e.exited);
+      EXPECT_EQ(e.status, 0);
+    };
+    if (first_ends_first) {
+      end(first);
+      EXPECT_TRUE(device_pixels() == before_) << "the first did not give the device back";
+      end(second);
+    } else {
+      end(second);
+      EXPECT_EQ(wrong_in(device_pixels()), "") << "the second drew over the first";
+      end(first);
+    }
+    EXPECT_TRUE(device_pixels() == before_) << "the device is not as before the first";
+    const vscreen::header after = device();
+    EXPECT_EQ(after.live.xres, device_w);
+    EXPECT_EQ(after.live.yres_virtual, device_h);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "harness/pty_app.h"
@@ -45,5 +46,42 @@ TEST(DemoRuns, TenInARow) {
     ASSERT_TRUE(r.is_open());
     EXPECT_EQ(r.head().live.xres, 1280u);
     EXPECT_EQ(r.head().live.yres_virtual, 720u);
+  }
+}
+
+// The demo goes back to the start-up mode itself (Esc ends it with
+// intr45(3)): a start-up mode of more than 32 MiB a page, whose two pages
+// do not fit where one does, comes back with the page it had, without a
+// message.
+TEST(DemoRuns, LargeStartUpModesComeBackAfterEsc) {
+  const struct {
+    const char* mode;
+    uint32_t width, height, bits;
+  } cases[] = {{"4096x2160x32", 4096, 2160, 32}, {"8192x8192x8", 8192, 8192, 8}};
+  temp_folder folder;
+  const std::string vscreen = folder.path("screen.vscreen");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::remove(vscreen.c_str());
+    pty_app app(DEMO_PROGRAM, {},
+                {"FRAMEBUFFER=" + vscreen, std::string("RT_VSCREEN_MODE=") + c.mode});
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (rt_test::same_terminal(app.terminal(), app.initial_terminal()) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(rt_test::same_terminal(app.terminal(), app.initial_terminal()))
+        << "the demo never switched to raw input";
+    app.send("\x1b");
+    const auto end = app.wait_exit(300s);
+    ASSERT_TRUE(end.exited) << "signal " << end.signal << " " << app.output();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
+    EXPECT_EQ(app.output().find("Failed"), std::string::npos) << app.output();
+    vscreen::reader r(vscreen.c_str());
+    ASSERT_TRUE(r.is_open());
+    EXPECT_EQ(r.head().live.xres, c.width);
+    EXPECT_EQ(r.head().live.yres, c.height);
+    EXPECT_EQ(r.head().live.yres_virtual, c.height);
+    EXPECT_EQ(r.head().live.bits_per_pixel, c.bits);
   }
 }

@@ -129,9 +129,11 @@ TEST_F(WaysOut, EndsThroughTheExitPointWaitForAKeyThenRestore) {
 }
 
 // Start-up modes of more than 32 MiB a page, whose two pages do not fit
-// where one does, come back at the end with the one page they had, on a
-// screen that takes any mode and on one that keeps its own (the program's
-// mode then goes through the relay), and without a message.
+// where one does, come back with the one page they had, on a screen that
+// takes any mode and on one that keeps its own (the program's mode then
+// goes through the relay), and without a message: at the end, and when
+// the program sets mode 3 itself (as the demo does), after which the
+// run-time draws on the start-up mode it believes it is in.
 TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
   const struct {
     const char* mode;
@@ -142,24 +144,30 @@ TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
       {"8192x8192x8", 8192, 8192, 8, false},
       {"4096x2160x32", 4096, 2160, 32, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mode << (c.fixed ? " fixed" : ""));
-    std::remove(vscreen_.c_str());
-    pty_app app(rt_test::app_path("reliability_ways_out"), {"return"},
-                {"FRAMEBUFFER=" + vscreen_, std::string("RT_VSCREEN_MODE=") + c.mode,
-                 std::string("RT_VSCREEN_FIXED=") + (c.fixed ? "1" : "0")});
-    ASSERT_TRUE(app.wait_for("ready;")) << app.output();
-    app.send("k");
-    const auto end = app.wait_exit();
-    ASSERT_TRUE(end.exited) << "signal " << end.signal;
-    EXPECT_EQ(end.status, 5);
-    const screen_state s = screen(vscreen_);
-    EXPECT_EQ(s.xres, c.width);
-    EXPECT_EQ(s.yres, c.height);
-    EXPECT_EQ(s.yres_virtual, c.height);
-    EXPECT_EQ(s.bits, c.bits);
-    EXPECT_EQ(app.output().find("Error setting variable information."), std::string::npos);
-    EXPECT_EQ(app.output().find("Failed to mmap."), std::string::npos);
+  for (const char* way : {"return", "mode3"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << way << " " << c.mode << (c.fixed ? " fixed" : ""));
+      std::remove(vscreen_.c_str());
+      pty_app app(rt_test::app_path("reliability_ways_out"), {way},
+                  {"FRAMEBUFFER=" + vscreen_, std::string("RT_VSCREEN_MODE=") + c.mode,
+                   std::string("RT_VSCREEN_FIXED=") + (c.fixed ? "1" : "0")});
+      ASSERT_TRUE(app.wait_for("ready;")) << app.output();
+      if (std::strcmp(way, "return") == 0) app.send("k");  // the shutdown's key wait
+      const auto end = app.wait_exit();
+      ASSERT_TRUE(end.exited) << "signal " << end.signal;
+      EXPECT_EQ(end.status, 5);
+      const screen_state s = screen(vscreen_);
+      EXPECT_EQ(s.xres, c.width);
+      EXPECT_EQ(s.yres, c.height);
+      EXPECT_EQ(s.yres_virtual, c.height);
+      EXPECT_EQ(s.bits, c.bits);
+      EXPECT_EQ(app.output().find("Error setting variable information."), std::string::npos)
+          << app.output();
+      EXPECT_EQ(app.output().find("Failed to mmap."), std::string::npos) << app.output();
+      if (std::strcmp(way, "mode3") == 0) {
+        EXPECT_NE(app.output().find("back;"), std::string::npos) << app.output();
+      }
+    }
   }
 }
 

@@ -6,11 +6,11 @@
 
 #include <random>
 
-#include "gif_decode.h"
+#include "gif_frames.h"
 
 namespace {
 
-using tools_test::gif_reader;
+using tools_test::read_gif;
 using viewer::picture;
 
 class GifRecorder : public ::testing::Test {
@@ -45,9 +45,10 @@ TEST_F(GifRecorder, FramesComposeBackToThePictures) {
     r.add(c, 1300);
     ASSERT_TRUE(r.finish(1800));
   }
-  const auto g = gif_reader(path_).read();
+  const auto g = read_gif(path_);
   EXPECT_EQ(g.width, 40);
   EXPECT_EQ(g.height, 30);
+  EXPECT_EQ(g.version, "GIF89a");
   EXPECT_TRUE(g.loops);
   ASSERT_EQ(g.frames.size(), 3u);
   EXPECT_EQ(g.frames[0].screen, a);
@@ -61,6 +62,29 @@ TEST_F(GifRecorder, FramesComposeBackToThePictures) {
   EXPECT_EQ(g.frames[1].top, 10);
   EXPECT_EQ(g.frames[1].width, 1);
   EXPECT_EQ(g.frames[1].height, 10);
+}
+
+// Two changed corners make a rectangle around pixels that stayed: those
+// are stored transparent and show the frame before, not a colour of their
+// own.
+TEST_F(GifRecorder, UnchangedPixelsInsideTheRectangleShowTheFrameBefore) {
+  const picture first = filled(10, 8, 0x0000A8);
+  picture second = first;
+  second.rgb[1 * 10 + 2] = 0xFCFC54;
+  second.rgb[5 * 10 + 6] = 0xFC54FC;
+  {
+    viewer::gif_recorder r(path_, 10, 8);
+    r.add(first, 0);
+    r.add(second, 100);
+    ASSERT_TRUE(r.finish(200));
+  }
+  const auto g = read_gif(path_);
+  ASSERT_EQ(g.frames.size(), 2u);
+  EXPECT_EQ(g.frames[1].left, 2);
+  EXPECT_EQ(g.frames[1].top, 1);
+  EXPECT_EQ(g.frames[1].width, 5);
+  EXPECT_EQ(g.frames[1].height, 5);
+  EXPECT_EQ(g.frames[1].screen, second);
 }
 
 // On a page of any colour the recording looks like the screen: the first
@@ -90,7 +114,7 @@ TEST_F(GifRecorder, EveryFrameShowsTheWholeScreen) {
       r.add(c.first, 200);
       ASSERT_TRUE(r.finish(300));
     }
-    const auto g = gif_reader(path_).read();
+    const auto g = read_gif(path_);
     ASSERT_EQ(g.frames.size(), 3u);
     const picture* want[] = {&c.first, &second, &c.first};
     for (size_t i = 0; i < 3; ++i) {
@@ -114,7 +138,7 @@ TEST_F(GifRecorder, ManyColoursAndLongCodeRuns) {
     r.add(noisy, 40);
     ASSERT_TRUE(r.finish(80));
   }
-  const auto g = gif_reader(path_).read();
+  const auto g = read_gif(path_);
   ASSERT_EQ(g.frames.size(), 2u);
   EXPECT_EQ(g.frames[0].screen, plain);
   const picture& shown = g.frames[1].screen;
@@ -140,7 +164,7 @@ TEST_F(GifRecorder, LaterFramesAtTheMostColoursOfATable) {
       r.add(later, 40);
       ASSERT_TRUE(r.finish(80));
     }
-    const auto g = gif_reader(path_).read();
+    const auto g = read_gif(path_);
     ASSERT_EQ(g.frames.size(), 2u);
     const picture& shown = g.frames[1].screen;
     ASSERT_EQ(shown.rgb.size(), later.rgb.size());
@@ -163,7 +187,7 @@ TEST_F(GifRecorder, OtherSizesAreFittedIntoTheFirst) {
     r.add(filled(4, 2, 0xFF0000), 100);  // twice as large fits: 8 x 4, centred
     ASSERT_TRUE(r.finish(200));
   }
-  const auto g = gif_reader(path_).read();
+  const auto g = read_gif(path_);
   ASSERT_EQ(g.frames.size(), 2u);
   const picture& s = g.frames[1].screen;
   EXPECT_EQ(s.at(0, 1), 0u);

@@ -128,6 +128,10 @@ TEST(Options, PartsThisBuildLacksAreRefusedByName) {
       EXPECT_NE(error.find(std::string("built without ") + c.named), std::string::npos) << error;
     }
   }
+  // Nor does the help offer what the build cannot do.
+  EXPECT_EQ(viewer::usage().find("--png") != std::string::npos, viewer::png_built);
+  EXPECT_NE(viewer::usage_of(true).find("--png FILE.png"), std::string::npos);
+  EXPECT_EQ(viewer::usage_of(false).find("--png"), std::string::npos);
   // auto never needs the window.
   std::string error;
   EXPECT_TRUE(viewer::parse_options({"run", "--", "p"}, error)) << error;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "ansi_screen.h"
-#include "fb_convert.h"
+#include "framebuffer_painter.h"
 #include "halfblock.h"
 #include "scale.h"
 
@@ -17,6 +17,8 @@ namespace {
 using viewer::changed_rows;
 using viewer::page_tracker;
 using viewer::picture;
+
+constexpr rt::pixel::format xrgb8888{32, {16, 8}, {8, 8}, {0, 8}};
 
 // A page of raw pixels with a colour map, as the file holds them.
 struct raw_page {
@@ -129,10 +131,11 @@ TEST(PageTracker, OutputsFedOnlyTheChangesMatchAFullRedraw) {
     tools_test::ansi_screen seen(t.columns, t.rows);
     seen.play(terminal.frame(shown, changed));
     std::vector<uint8_t> memory(size_t{4} * t.surface_width * t.surface_height);
-    viewer::surface device{
-        t.surface_width, t.surface_height, size_t{4} * t.surface_width, {}, memory};
-    viewer::centred_painter painter;
-    painter.show(shown, device, changed);
+    const rt::relay::device_page device{memory.data(), static_cast<uint32_t>(t.surface_width),
+                                        static_cast<uint32_t>(t.surface_height),
+                                        4 * static_cast<uint32_t>(t.surface_width), xrgb8888};
+    viewer::framebuffer_painter painter;
+    painter.show(shown, device);
 
     for (int step = 0; step < 40; ++step) {
       const uint32_t x = random() % 320, y = random() % 150, height = 1 + random() % 50;
@@ -140,7 +143,7 @@ TEST(PageTracker, OutputsFedOnlyTheChangesMatchAFullRedraw) {
       for (uint32_t row = y; row < y + height; ++row) page.pixels[row * 320 + x] = colour;
       changed = tracker.update(page.view(), 1, shown);
       seen.play(terminal.frame(shown, changed));
-      painter.show(shown, device, changed);
+      painter.show(shown, device);
     }
     ASSERT_EQ(shown, reference(page));
 
@@ -155,9 +158,9 @@ TEST(PageTracker, OutputsFedOnlyTheChangesMatchAFullRedraw) {
       }
 
     std::vector<uint8_t> full(memory.size());
-    viewer::surface fresh_device{
-        t.surface_width, t.surface_height, size_t{4} * t.surface_width, {}, full};
-    ASSERT_TRUE(viewer::show_centred(shown, fresh_device));
+    rt::relay::device_page fresh_device = device;
+    fresh_device.pixels = full.data();
+    viewer::framebuffer_painter().show(shown, fresh_device);
     EXPECT_TRUE(memory == full);
   }
 }
@@ -168,15 +171,16 @@ TEST(PageTracker, PainterRepaintsWhatOthersDrewOver) {
   raw_page page(80, 60, 8);
   page_tracker tracker;
   picture shown;
-  const changed_rows first = tracker.update(page.view(), 1, shown);
+  tracker.update(page.view(), 1, shown);
   std::vector<uint8_t> memory(size_t{4} * 200 * 100);
-  viewer::surface device{200, 100, 800, {}, memory};
-  viewer::centred_painter painter;
-  painter.show(shown, device, first);
+  const rt::relay::device_page device{memory.data(), 200, 100, 800, xrgb8888};
+  viewer::framebuffer_painter painter;
+  painter.show(shown, device);
   const std::vector<uint8_t> picture_only = memory;
   std::fill(memory.begin() + 4000, memory.begin() + 9000, 0x41);  // text over it
   painter.repaint();
-  painter.show(shown, device, tracker.update(page.view(), 1, shown));
+  tracker.update(page.view(), 1, shown);
+  painter.show(shown, device);
   EXPECT_TRUE(memory == picture_only);
 }
 

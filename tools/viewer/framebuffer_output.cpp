@@ -5,16 +5,10 @@
 #include <unistd.h>
 
 #include "platform/framebuffer.h"
+#include "platform/pixel/format.h"
 #include "write_fully.h"
 
 namespace viewer {
-namespace {
-
-bit_field field(const fb_bitfield& f) {
-  return {static_cast<int>(f.offset), static_cast<int>(f.length)};
-}
-
-}  // namespace
 
 std::unique_ptr<framebuffer_output> framebuffer_output::open(const std::string& device) {
   const int fd = rt::fb::open(device.c_str());
@@ -23,26 +17,22 @@ std::unique_ptr<framebuffer_output> framebuffer_output::open(const std::string& 
   fb_fix_screeninfo fix{};
   const bool described = rt::fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 &&
                          rt::fb::ioctl(fd, FBIOGET_FSCREENINFO, &fix) == 0;
-  surface s{static_cast<int>(var.xres),
-            static_cast<int>(var.yres),
-            fix.line_length,
-            pixel_format{static_cast<int>(var.bits_per_pixel), field(var.red), field(var.green),
-                         field(var.blue)},
-            {}};
   const size_t lead = rt::fb::lead(fd);  // mapped before the drawing memory
   const size_t length = static_cast<size_t>(fix.line_length) * var.yres_virtual;
   void* map = described && length ? rt::fb::map(fd, length, nullptr) : MAP_FAILED;
-  if (map == MAP_FAILED || s.format.bits_per_pixel < 16 ||
-      var.yoffset + var.yres > var.yres_virtual) {
+  // Draw on the page the device shows now.
+  const rt::relay::device_page page{
+      map == MAP_FAILED
+          ? nullptr
+          : static_cast<uint8_t*>(map) + static_cast<size_t>(var.yoffset) * fix.line_length,
+      var.xres, var.yres, fix.line_length, rt::pixel::format_of(var)};
+  if (map == MAP_FAILED || !paintable(page) || var.yoffset + var.yres > var.yres_virtual) {
     if (map != MAP_FAILED) munmap(static_cast<uint8_t*>(map) - lead, lead + length);
     rt::fb::close(fd);
     return nullptr;
   }
-  // Draw on the page the device shows now.
-  s.memory = {static_cast<uint8_t*>(map) + static_cast<size_t>(var.yoffset) * fix.line_length,
-              static_cast<size_t>(fix.line_length) * var.yres};
   return std::unique_ptr<framebuffer_output>(
-      new framebuffer_output(fd, static_cast<uint8_t*>(map) - lead, lead + length, s));
+      new framebuffer_output(fd, static_cast<uint8_t*>(map) - lead, lead + length, page));
 }
 
 framebuffer_output::~framebuffer_output() {
@@ -50,8 +40,9 @@ framebuffer_output::~framebuffer_output() {
   rt::fb::close(fd_);
 }
 
-void framebuffer_output::show(const picture& screen, const changed_rows& changed) {
-  painter_.show(screen, surface_, changed);
+// The painter finds what changed itself, against what it last painted.
+void framebuffer_output::show(const picture& screen, const changed_rows&) {
+  painter_.show(screen, page_);
 }
 
 void framebuffer_output::console(std::string_view bytes) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "fb_convert.h"
+#include "framebuffer_painter.h"
 #include "output.h"
 
 namespace viewer {
@@ -15,7 +15,7 @@ namespace viewer {
 class framebuffer_output : public output {
  public:
   // Null when the device cannot be opened, described or mapped, or has a
-  // pixel format that the converter does not write.
+  // pixel format that the painter does not write.
   static std::unique_ptr<framebuffer_output> open(const std::string& device);
   ~framebuffer_output() override;
 
@@ -24,13 +24,13 @@ class framebuffer_output : public output {
   bool pump(program_input&) override { return true; }
 
  private:
-  framebuffer_output(int fd, void* map, size_t length, surface s)
-      : fd_(fd), map_(map), length_(length), surface_(s) {}
+  framebuffer_output(int fd, void* map, size_t length, rt::relay::device_page page)
+      : fd_(fd), map_(map), length_(length), page_(page) {}
   int fd_;
   void* map_;  // the whole mapping, which may start before the drawing memory
   size_t length_;
-  surface surface_;
-  centred_painter painter_;
+  rt::relay::device_page page_;  // the page the device shows
+  framebuffer_painter painter_;
 };
 
 }  // namespace viewer

@@ -1,97 +1,21 @@
 #include "gif_recorder.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <unordered_map>
 
-#include "fb_convert.h"
+#include "platform/pixel/placement.h"
 #include "scale.h"
 
 namespace viewer {
 namespace {
-
-constexpr int max_codes = 4096;
-
-void put16(std::vector<uint8_t>& out, int v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 int table_bits(size_t colours) {
   int bits = 1;
   while ((size_t{1} << bits) < colours) ++bits;
   return bits;
 }
-
-// GIF's variable-length LZW, codes packed from the low bit up into blocks
-// of at most 255 bytes.
-class lzw_writer {
- public:
-  lzw_writer(std::vector<uint8_t>& out, int min_bits) : out_(out), min_bits_(min_bits) {
-    out_.push_back(static_cast<uint8_t>(min_bits));
-    reset();
-    emit(clear_code());
-  }
-  void add(uint8_t index) {
-    if (prefix_ < 0) {
-      prefix_ = index;
-      return;
-    }
-    const uint32_t key = static_cast<uint32_t>(prefix_) << 8 | index;
-    if (auto it = table_.find(key); it != table_.end()) {
-      prefix_ = it->second;
-      return;
-    }
-    emit(prefix_);
-    if (next_ < max_codes) {
-      table_[key] = next_++;
-      if (next_ > (1 << bits_) && bits_ < 12) ++bits_;
-    } else {
-      emit(clear_code());
-      reset();
-    }
-    prefix_ = index;
-  }
-  void finish() {
-    if (prefix_ >= 0) emit(prefix_);
-    // The decoder adds its entry for that last code before it reads the end
-    // code, and may widen its codes for it.
-    if (next_ == (1 << bits_) && bits_ < 12) ++bits_;
-    emit(clear_code() + 1);  // end of information
-    if (nbits_ > 0) block_.push_back(static_cast<uint8_t>(acc_));
-    flush_block();
-    out_.push_back(0);
-  }
-
- private:
-  int clear_code() const { return 1 << min_bits_; }
-  void reset() {
-    table_.clear();
-    next_ = clear_code() + 2;
-    bits_ = min_bits_ + 1;
-  }
-  void emit(int code) {
-    acc_ |= static_cast<uint32_t>(code) << nbits_;
-    nbits_ += bits_;
-    while (nbits_ >= 8) {
-      block_.push_back(static_cast<uint8_t>(acc_));
-      acc_ >>= 8;
-      nbits_ -= 8;
-      if (block_.size() == 255) flush_block();
-    }
-  }
-  void flush_block() {
-    if (block_.empty()) return;
-    out_.push_back(static_cast<uint8_t>(block_.size()));
-    out_.insert(out_.end(), block_.begin(), block_.end());
-    block_.clear();
-  }
-  std::vector<uint8_t>& out_;
-  std::vector<uint8_t> block_;
-  std::unordered_map<uint32_t, int> table_;
-  int min_bits_, bits_ = 0, next_ = 0, prefix_ = -1;
-  uint32_t acc_ = 0;
-  int nbits_ = 0;
-};
 
 // A fixed 6 x 7 x 6 colour cube for frames with more than 255 colours.
 uint8_t cube_index(uint32_t rgb) {
@@ -103,21 +27,37 @@ uint32_t cube_colour(int i) {
   return level(i / 42, 6) << 16 | level(i / 6 % 7, 7) << 8 | level(i % 6, 6);
 }
 
+int write_to(GifFileType* gif, const GifByteType* bytes, int count) {
+  return static_cast<int>(
+      std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(gif->UserData)));
+}
+
 }  // namespace
+
+const bool gif_built = true;
 
 gif_recorder::gif_recorder(const std::string& path, int width, int height)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return;
   if (!out_.open(path)) return;
   file_ = out_.stream();
-  std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-  put16(head, width);
-  put16(head, height);
-  head.insert(head.end(), {0x00, 0, 0});  // no global colour table
+  // giflib encodes into the file through write_to; the file stays ours.
+  int error = 0;
+  gif_ = EGifOpen(file_, write_to, &error);
+  if (!gif_) {
+    file_ = nullptr;  // out_ removes its private file
+    return;
+  }
+  // No global colour table: every frame brings its own.
+  EGifSetGifVersion(gif_, true);
+  if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) == GIF_ERROR) failed_ = true;
   // Loop for ever.
-  head.insert(head.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3,
-                           1, 0, 0, 0});
-  failed_ = std::fwrite(head.data(), 1, head.size(), file_) != head.size();
+  static const GifByteType loop[] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+    failed_ = true;
   previous_ = {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0)};
 }
 
@@ -127,12 +67,15 @@ gif_recorder::~gif_recorder() {
 
 picture gif_recorder::fitted(const picture& screen) const {
   if (screen.width == width_ && screen.height == height_) return screen;
-  const placement p = place_centred(screen.width, screen.height, width_, height_);
-  const picture shown = resample(screen, p.width, p.height);
+  const rt::pixel::placement p =
+      rt::pixel::place(static_cast<uint32_t>(screen.width), static_cast<uint32_t>(screen.height),
+                       static_cast<uint32_t>(width_), static_cast<uint32_t>(height_));
+  const int w = static_cast<int>(p.width), h = static_cast<int>(p.height);
+  const picture shown = resample(screen, w, h);
   picture out{width_, height_, std::vector<uint32_t>(static_cast<size_t>(width_) * height_, 0)};
-  for (int y = 0; y < p.height; ++y)
-    std::copy_n(&shown.rgb[static_cast<size_t>(y) * p.width], p.width,
-                &out.rgb[static_cast<size_t>(y + p.top) * width_ + p.left]);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&shown.rgb[static_cast<size_t>(y) * w], w,
+                &out.rgb[(static_cast<size_t>(y) + p.y) * width_ + p.x]);
   return out;
 }
 
@@ -199,37 +142,40 @@ void gif_recorder::add(const picture& screen, int64_t time_ms) {
 }
 
 void gif_recorder::write_frame(const frame& f, int64_t end_ms) {
-  std::vector<uint8_t> out;
-  const int delay = static_cast<int>(std::clamp<int64_t>((end_ms - f.start_ms + 5) / 10, 2, 65535));
-  // Graphic control: leave the frame in place, transparency when used.
-  for (int b : {0x21, 0xF9, 4, 4 | (f.transparent >= 0 ? 1 : 0)})
-    out.push_back(static_cast<uint8_t>(b));
-  put16(out, delay);
-  out.push_back(static_cast<uint8_t>(std::max(f.transparent, 0)));
-  out.push_back(0);
-  // Image descriptor with a local colour table.
-  const int bits = table_bits(f.palette.size());
-  out.push_back(0x2C);
-  put16(out, f.left);
-  put16(out, f.top);
-  put16(out, f.width);
-  put16(out, f.height);
-  out.push_back(static_cast<uint8_t>(0x80 | (bits - 1)));
-  for (int i = 0; i < (1 << bits); ++i) {
-    const uint32_t c = i < static_cast<int>(f.palette.size()) ? f.palette[i] : 0;
-    out.insert(out.end(), {red(c), green(c), blue(c)});
-  }
-  lzw_writer lzw(out, std::max(2, bits));
-  for (uint8_t i : f.indices) lzw.add(i);
-  lzw.finish();
-  if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) failed_ = true;
+  if (failed_) return;
+  // Leave the frame in place, transparency when used.
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime =
+      static_cast<int>(std::clamp<int64_t>((end_ms - f.start_ms + 5) / 10, 2, 65535));
+  control.TransparentColor = f.transparent >= 0 ? f.transparent : NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  const size_t length = EGifGCBToExtension(&control, extension);
+  // A local colour table of a power of two entries, the rest black.
+  std::vector<GifColorType> colours(size_t{1} << table_bits(f.palette.size()),
+                                    GifColorType{0, 0, 0});
+  for (size_t i = 0; i < f.palette.size(); ++i)
+    colours[i] = {red(f.palette[i]), green(f.palette[i]), blue(f.palette[i])};
+  ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+  if (!map ||
+      EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+          GIF_ERROR ||
+      EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, map) == GIF_ERROR ||
+      // giflib only reads the line.
+      EGifPutLine(gif_, const_cast<GifPixelType*>(f.indices.data()),
+                  static_cast<int>(f.indices.size())) == GIF_ERROR)
+    failed_ = true;
+  GifFreeMapObject(map);
 }
 
 bool gif_recorder::finish(int64_t end_ms) {
   if (!file_) return false;
   if (have_pending_) write_frame(pending_, end_ms);
   have_pending_ = false;
-  if (std::fputc(0x3B, file_) == EOF) failed_ = true;
+  // Writes the trailer and frees the encoder, also after a failed write.
+  int error = 0;
+  if (EGifCloseFile(gif_, &error) == GIF_ERROR) failed_ = true;
+  gif_ = nullptr;
   failed_ = failed_ || !out_.keep();  // a broken recording leaves the path alone
   file_ = nullptr;
   return !failed_;

@@ -13,7 +13,13 @@
 #include "output_file.h"
 #include "picture.h"
 
+struct GifFileType;  // giflib's encoder state
+
 namespace viewer {
+
+// Whether this vscreen can record: builds without giflib link no_gif.cpp,
+// whose recorder opens nothing.
+extern const bool gif_built;
 
 class gif_recorder {
  public:
@@ -43,7 +49,8 @@ class gif_recorder {
   void write_frame(const frame& f, int64_t end_ms);
 
   output_file out_;
-  std::FILE* file_ = nullptr;  // out_'s stream while the recording is open
+  std::FILE* file_ = nullptr;   // out_'s stream while the recording is open
+  GifFileType* gif_ = nullptr;  // giflib's encoder, writing into file_
   int width_, height_;
   picture previous_;  // the last picture added, fitted
   frame pending_;     // waits for its length, known when the next one comes

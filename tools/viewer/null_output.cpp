@@ -3,6 +3,6 @@
 
 namespace viewer {
 
-void null_output::console(std::string_view bytes) { write_fully(1, bytes); }
+void null_output::console(std::string_view bytes) { write_fully(1, text_.feed(bytes)); }
 
 }  // namespace viewer

@@ -4,29 +4,36 @@
 
 #include <charconv>
 
+#include "gif_recorder.h"
 #include "platform/vscreen_layout.h"
 #include "png_file.h"
 #include "window.h"
 
 namespace viewer {
 
-const char usage[] =
-    "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
-    "       vscreen --help | --version\n"
-    "Runs PROGRAM on a virtual screen and shows that screen live; the keys typed\n"
-    "here reach the program. Ends with the program's exit status.\n"
-    "Every option takes its value as the next word or after '=' (--zoom=2).\n"
-    "  --output auto|window|terminal|framebuffer[=DEVICE]|none\n"
-    "                       where to show the screen (auto: a window when a display\n"
-    "                       is there, the framebuffer at a text console, else the\n"
-    "                       terminal)\n"
-    "  --zoom N             enlarge the window N times (default: as large as fits)\n"
-    "  --fps N              pictures per second (default 30 in a window, 15 elsewhere)\n"
-    "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
-    "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
-    "  --record FILE.gif    record the run as an animated GIF\n"
-    "  --png FILE.png       write the last picture at exit\n"
-    "  --keys TEXT          the program's keys, shown with its state\n";
+// The options of a build: one without libpng offers no --png.
+std::string usage_of(bool with_png) {
+  std::string text =
+      "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
+      "       vscreen --help | --version\n"
+      "Runs PROGRAM on a virtual screen and shows that screen live; the keys typed\n"
+      "here reach the program. Ends with the program's exit status.\n"
+      "Every option takes its value as the next word or after '=' (--zoom=2).\n"
+      "  --output auto|window|terminal|framebuffer[=DEVICE]|none\n"
+      "                       where to show the screen (auto: a window when a display\n"
+      "                       is there, the framebuffer at a text console, else the\n"
+      "                       terminal)\n"
+      "  --zoom N             enlarge the window N times (default: as large as fits)\n"
+      "  --fps N              pictures per second (default 30 in a window, 15 elsewhere)\n"
+      "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
+      "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
+      "  --record FILE.gif    record the run as an animated GIF\n";
+  if (with_png) text += "  --png FILE.png       write the last picture at exit\n";
+  text += "  --keys TEXT          the program's keys, shown with its state\n";
+  return text;
+}
+
+std::string usage() { return usage_of(png_built); }
 
 namespace {
 
@@ -145,6 +152,10 @@ std::optional<options> parse_options(const std::vector<std::string>& args, std::
   }
   if (!o.png.empty() && !png_built) {
     error = "this vscreen is built without libpng: it has no --png";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !gif_built) {
+    error = "this vscreen is built without giflib: it has no --record";
     return std::nullopt;
   }
   return o;

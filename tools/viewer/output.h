@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console_text.h"
 #include "picture.h"
 
 namespace viewer {
@@ -34,12 +35,16 @@ class output {
 
 namespace viewer {
 
-// Shows nothing; the program's console output goes to standard output.
+// Shows nothing; the program's console text goes to standard output,
+// without the sequences that would clear or move about the user's terminal.
 class null_output : public output {
  public:
   void show(const picture&, const changed_rows&) override {}
   void console(std::string_view bytes) override;
   bool pump(program_input&) override { return true; }
+
+ private:
+  console_text text_;
 };
 
 }  // namespace viewer

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/vscreen_colour.h"
+
 namespace viewer {
 
 struct picture {
@@ -18,6 +20,15 @@ struct picture {
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const picture&) const = default;
 };
+
+// A page of a virtual screen in the viewer's form.
+inline picture from_page(const vscreen::picture& page) {
+  picture out{static_cast<int>(page.width), static_cast<int>(page.height), {}};
+  out.rgb.reserve(size_t{page.width} * page.height);
+  for (uint32_t y = 0; y < page.height; ++y)
+    for (uint32_t x = 0; x < page.width; ++x) out.rgb.push_back(vscreen::rgb_at(page, x, y));
+  return out;
+}
 
 // Which parts of a picture changed since an output last saw it, so that
 // the outputs convert, resample and send only those: for every row a mask

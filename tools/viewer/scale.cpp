@@ -4,19 +4,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel/placement.h"
+
 namespace viewer {
 
 size fit_inside(int width, int height, int room_width, int room_height) {
   if (width <= 0 || height <= 0 || room_width <= 0 || room_height <= 0) return {};
-  // Compare room_width / width with room_height / height without rounding.
-  if (static_cast<int64_t>(room_width) * height <= static_cast<int64_t>(room_height) * width)
-    return {room_width, std::max(1, static_cast<int>(int64_t{height} * room_width / width))};
-  return {std::max(1, static_cast<int>(int64_t{width} * room_height / height)), room_height};
+  const rt::pixel::extent e =
+      rt::pixel::fit_inside(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                            static_cast<uint32_t>(room_width), static_cast<uint32_t>(room_height));
+  return {static_cast<int>(e.width), static_cast<int>(e.height)};
 }
 
 span source_span(int i, int in_size, int out_size) {
-  const int first = static_cast<int>(int64_t{i} * in_size / out_size);
-  return {first, std::max(first + 1, static_cast<int>(int64_t{i + 1} * in_size / out_size))};
+  const rt::pixel::span s = rt::pixel::covered(
+      static_cast<uint32_t>(i), static_cast<uint32_t>(in_size), static_cast<uint32_t>(out_size));
+  return {static_cast<int>(s.first), static_cast<int>(s.end)};
 }
 
 void resample_area(const picture& in, picture& out, int first, int end, int left, int right) {

@@ -19,15 +19,6 @@ bool same_mode(const vscreen::geometry& a, const vscreen::geometry& b) {
   return a.xres == b.xres && a.yres == b.yres && a.bits_per_pixel == b.bits_per_pixel;
 }
 
-void copy(const vscreen::picture& page, picture& out) {
-  out.width = static_cast<int>(page.width);
-  out.height = static_cast<int>(page.height);
-  out.rgb.resize(static_cast<size_t>(page.width) * page.height);
-  uint32_t* dst = out.rgb.data();
-  for (uint32_t y = 0; y < page.height; ++y)
-    for (uint32_t x = 0; x < page.width; ++x) *dst++ = vscreen::rgb_at(page, x, y);
-}
-
 // Holds the file's shared lock: the run-time changes a header only under
 // its exclusive lock.
 class shared_lock {
@@ -74,7 +65,7 @@ class screen_file : public screen_source {
     shared_lock lock(lock_fd_);
     const vscreen::picture page = reader_.kept();
     if (page.width == 0) return false;
-    copy(page, out);
+    out = from_page(page);
     return true;
   }
 

@@ -1,30 +1,22 @@
 #include "session.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
-#include "child_process.h"
 #include "framebuffer_output.h"
-#include "gif_recorder.h"
-#include "output_choice.h"
 #include "output_file.h"
-#include "platform/new_file.h"
 #include "png_file.h"
-#include "program_input.h"
 #include "program_watch.h"
 #include "screen_file.h"
-#include "session_folder.h"
 #include "status_row.h"
 #include "terminal_output.h"
-#include "user_terminal.h"
 #include "window.h"
 
 namespace viewer {
@@ -59,43 +51,11 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int fail(const std::string& message) {
+// Says why the session cannot start.
+bool refuse(const std::string& message) {
   std::fprintf(stderr, "vscreen: %s\n", message.c_str());
-  return 2;
+  return false;
 }
-
-// The files the program gets in place of its devices, in a folder of their
-// own that goes away with the session.
-class session_files {
- public:
-  bool make(const std::string& screen) {
-    if (!folder_.make()) return false;
-    const std::string& folder = folder_.path();
-    screen_ = screen.empty() ? folder + "/screen.vscreen" : screen;
-    mouse_ = folder + "/mouse";
-    keyboard_ = folder + "/keyboard";
-    if (mkfifo(mouse_.c_str(), 0600) != 0) return false;
-    // Read and write, so that writes never fail for want of a reader.
-    mouse_fd_ = open(mouse_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    keyboard_fd_ = rt::create_new_file(keyboard_.c_str(), O_RDWR, 0600);
-    return mouse_fd_ >= 0 && keyboard_fd_ >= 0;
-  }
-  ~session_files() {
-    if (mouse_fd_ >= 0) close(mouse_fd_);
-    if (keyboard_fd_ >= 0) close(keyboard_fd_);
-  }
-  const std::string& screen() const { return screen_; }
-  std::vector<std::string> environment() const {
-    return {"FRAMEBUFFER=" + screen_, "RT_MOUSE=" + mouse_, "RT_KEYBOARD=" + keyboard_};
-  }
-  int mouse_fd() const { return mouse_fd_; }
-  int keyboard_fd() const { return keyboard_fd_; }
-
- private:
-  session_folder folder_;  // removed with everything in it, after the descriptors
-  std::string screen_, mouse_, keyboard_;
-  int mouse_fd_ = -1, keyboard_fd_ = -1;
-};
 
 const char* output_name(output_kind kind) {
   switch (kind) {
@@ -167,153 +127,159 @@ bool relay(int from, Sink sink) {
 
 }  // namespace
 
-int run_session(const options& o) {
+session::session(const options& o) : o_(o) {}
+
+session::~session() = default;
+
+bool session::start() {
   // The outputs are checked before anything is made or removed: a run
   // whose pictures cannot be kept does not start.
-  for (const std::string& path : {o.record, o.png}) {
+  for (const std::string& path : {o_.record, o_.png}) {
     std::string why;
-    if (!path.empty() && !can_write(path, why)) return fail(why);
+    if (!path.empty() && !can_write(path, why)) return refuse(why);
   }
-  session_files files;
-  if (!files.make(o.screen)) return fail("cannot make the session's files in /tmp");
-  unlink(files.screen().c_str());  // a fresh screen every run
+  if (!files_.make(o_.screen)) return refuse("cannot make the session's files in /tmp");
+  unlink(files_.screen().c_str());  // a fresh screen every run
   std::string error;
-  if (!create_screen(files.screen(), o.mode, error)) return fail(error);
-  std::unique_ptr<screen_source> source = open_screen(files.screen());
+  if (!create_screen(files_.screen(), o_.mode, error)) return refuse(error);
+  source_ = open_screen(files_.screen());
 
-  output_kind shown_on = output_kind::none;
-  std::unique_ptr<output> out = make_output(o, "vscreen: " + o.program[0], shown_on, error);
-  if (!out) return fail(error);
-  const bool windowed = shown_on == output_kind::window;
-  std::string state = program_state(false, false, o.keys);
-  out->state(state);
+  out_ = make_output(o_, "vscreen: " + o_.program[0], shown_on_, error);
+  if (!out_) return refuse(error);
+  windowed_ = shown_on_ == output_kind::window;
+  state_ = program_state(false, false, o_.keys);
+  out_->state(state_);
   catch_signals();
-  user_terminal terminal;
-  int columns = 80, rows = 24;
-  user_terminal::size(columns, rows);
+  terminal_.emplace();
+  user_terminal::size(columns_, rows_);
   // Input that is no terminal (a file, a pipe, /dev/null) is the program's
   // own, so that it ends there as it would without the viewer; with a
   // window, whose keys go to the program's console, the viewer relays it.
-  const bool input_handed_on = !isatty(0) && !windowed;
-  child_process child(o.program, files.environment(), columns, rows, input_handed_on ? 0 : -1);
-  if (!child.started()) return fail("cannot start " + o.program[0]);
+  const bool input_handed_on = !isatty(0) && !windowed_;
+  child_.emplace(o_.program, files_.environment(), columns_, rows_, input_handed_on ? 0 : -1);
+  if (!child_->started()) return refuse("cannot start " + o_.program[0]);
   // A write past the file-size limit (ulimit -f) fails with EFBIG instead
   // of ending the viewer, which then says it cannot write; the program
   // started before this keeps the signal as it found it.
   signal(SIGXFSZ, SIG_IGN);
-  program_input input(child.console(), files.mouse_fd(), files.keyboard_fd());
+  input_.emplace(child_->console(), files_.mouse_fd(), files_.keyboard_fd());
 
-  const int frame_ms = 1000 / (o.fps ? o.fps : windowed ? 30 : 15);
-  std::unique_ptr<gif_recorder> recorder;
-  picture shown;
-  changed_rows changed;
-  source->visible(shown, changed);
-  const picture startup_picture = shown;
-  out->show(shown, changed_rows::all(shown.width, shown.height));
-  bool left_startup_mode = false;
-  bool user_input_open = !input_handed_on;
-  int64_t next_frame = now_ms();
-  int64_t last_change = now_ms();
-  int64_t next_watch = now_ms();
-  bool waits_for_key = false;
-  std::optional<int> status;
-  std::optional<int64_t> hung_up_at;
-  bool closing = false;
-  bool cut = false;
+  frame_ms_ = 1000 / (o_.fps ? o_.fps : windowed_ ? 30 : 15);
+  source_->visible(shown_, changed_);
+  startup_picture_ = shown_;
+  out_->show(shown_, changed_rows::all(shown_.width, shown_.height));
+  user_input_open_ = !input_handed_on;
+  next_frame_ = last_change_ = next_watch_ = now_ms();
+  return true;
+}
 
-  // A recording holds the program's own pictures: from its first mode
-  // change until it returns to the start-up mode (or, for a program that
-  // keeps the start-up mode, from its first change of the picture on).
-  auto record = [&] {
-    const bool startup = source->in_startup_mode();
-    left_startup_mode = left_startup_mode || !startup;
-    if (o.record.empty() || (left_startup_mode ? startup : shown == startup_picture)) return;
-    if (!recorder) {
-      recorder = std::make_unique<gif_recorder>(o.record, shown.width, shown.height);
-      if (!recorder->ok()) std::fprintf(stderr, "vscreen: cannot write %s\r\n", o.record.c_str());
-    }
-    recorder->add(shown, now_ms());
-  };
-  auto refresh = [&] {
-    if (!source->visible(shown, changed) || !changed.any()) return;
-    last_change = now_ms();
-    out->show(shown, changed);
-    record();
-  };
-
-  while (!status) {
-    pollfd fds[3] = {{child.console(), POLLIN, 0},
-                     {user_input_open ? 0 : -1, POLLIN, 0},
-                     {out->input_fd(), POLLIN, 0}};
-    const int wait = static_cast<int>(std::max<int64_t>(0, next_frame - now_ms()));
-    poll(fds, 3, windowed && out->input_fd() < 0 ? std::min(wait, 10) : wait);
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-      relay(child.console(), [&](std::string_view b) { out->console(b); });
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
-      user_input_open = relay(0, [&](std::string_view b) { input.type(b); });
-    closing = !out->pump(input) || stop_requested || cut || closing;
-    if (closing) {
-      // Closed or stopped: hang up the program, and end it if it stays.
-      if (!hung_up_at) {
-        child.hang_up();
-        hung_up_at = now_ms();
-      } else if (now_ms() - *hung_up_at > hang_up_grace_ms) {
-        child.kill_all();
-      }
-    }
-    if (terminal_resized) {
-      terminal_resized = 0;
-      user_terminal::size(columns, rows);
-      child.resize(columns, rows);
-      out->resized(columns, rows);
-    }
-    if (now_ms() >= next_frame) {
-      refresh();
-      // Another program cut the screen short: the program's drawing now
-      // faults, and there is nothing left to show.
-      cut = cut || source->cut_short();
-      // A Ctrl-C that ended the program leaves its screen up until a key.
-      const bool ctrl_c_waits = input.ctrl_c_last() && !source->in_startup_mode();
-      // A program whose one process sleeps in a read of its console waits
-      // for a key: its own, or the run-time's at the end.
-      if (now_ms() >= next_watch) {
-        next_watch = now_ms() + watch_ms;
-        waits_for_key = !has_children(child.pid()) && reads_its_input(child.pid());
-      }
-      if (std::string now = program_state(ctrl_c_waits, waits_for_key, o.keys); now != state) {
-        state = now;
-        out->state(state);
-      }
-      const bool still = now_ms() - last_change > still_after_ms;
-      next_frame += still ? std::max(frame_ms, still_look_ms) : frame_ms;
-      if (next_frame < now_ms()) next_frame = now_ms() + frame_ms;  // fell behind: skip
-    }
-    status = child.poll_exit();
+// A recording holds the program's own pictures: from its first mode
+// change until it returns to the start-up mode (or, for a program that
+// keeps the start-up mode, from its first change of the picture on).
+void session::record() {
+  const bool startup = source_->in_startup_mode();
+  left_startup_mode_ = left_startup_mode_ || !startup;
+  if (o_.record.empty() || (left_startup_mode_ ? startup : shown_ == startup_picture_)) return;
+  if (!recorder_) {
+    recorder_ = std::make_unique<gif_recorder>(o_.record, shown_.width, shown_.height);
+    if (!recorder_->ok()) std::fprintf(stderr, "vscreen: cannot write %s\r\n", o_.record.c_str());
   }
+  recorder_->add(shown_, now_ms());
+}
+
+void session::refresh() {
+  if (!source_->visible(shown_, changed_) || !changed_.any()) return;
+  last_change_ = now_ms();
+  out_->show(shown_, changed_);
+  record();
+}
+
+bool session::step() {
+  pollfd fds[3] = {{child_->console(), POLLIN, 0},
+                   {user_input_open_ ? 0 : -1, POLLIN, 0},
+                   {out_->input_fd(), POLLIN, 0}};
+  const int wait = static_cast<int>(std::max<int64_t>(0, next_frame_ - now_ms()));
+  poll(fds, 3, windowed_ && out_->input_fd() < 0 ? std::min(wait, 10) : wait);
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+    relay(child_->console(), [&](std::string_view b) { out_->console(b); });
+  if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+    user_input_open_ = relay(0, [&](std::string_view b) { input_->type(b); });
+  closing_ = !out_->pump(*input_) || stop_requested || cut_ || closing_;
+  if (closing_) {
+    // Closed or stopped: hang up the program, and end it if it stays.
+    if (!hung_up_at_) {
+      child_->hang_up();
+      hung_up_at_ = now_ms();
+    } else if (now_ms() - *hung_up_at_ > hang_up_grace_ms) {
+      child_->kill_all();
+    }
+  }
+  if (terminal_resized) {
+    terminal_resized = 0;
+    user_terminal::size(columns_, rows_);
+    child_->resize(columns_, rows_);
+    out_->resized(columns_, rows_);
+  }
+  if (now_ms() >= next_frame_) next_picture();
+  status_ = child_->poll_exit();
+  return !status_;
+}
+
+void session::next_picture() {
+  refresh();
+  // Another program cut the screen short: the program's drawing now
+  // faults, and there is nothing left to show.
+  cut_ = cut_ || source_->cut_short();
+  // A Ctrl-C that ended the program leaves its screen up until a key.
+  const bool ctrl_c_waits = input_->ctrl_c_last() && !source_->in_startup_mode();
+  // A program whose one process sleeps in a read of its console waits
+  // for a key: its own, or the run-time's at the end.
+  if (now_ms() >= next_watch_) {
+    next_watch_ = now_ms() + watch_ms;
+    waits_for_key_ = !has_children(child_->pid()) && reads_its_input(child_->pid());
+  }
+  if (std::string now = program_state(ctrl_c_waits, waits_for_key_, o_.keys); now != state_) {
+    state_ = now;
+    out_->state(state_);
+  }
+  const bool still = now_ms() - last_change_ > still_after_ms;
+  next_frame_ += still ? std::max(frame_ms_, still_look_ms) : frame_ms_;
+  if (next_frame_ < now_ms()) next_frame_ = now_ms() + frame_ms_;  // fell behind: skip
+}
+
+int session::finish() {
   // What the program wrote and drew last.
   char rest[4096];
-  for (ssize_t n; (n = read(child.console(), rest, sizeof rest)) > 0;)
-    out->console(std::string_view(rest, static_cast<size_t>(n)));
+  for (ssize_t n; (n = read(child_->console(), rest, sizeof rest)) > 0;)
+    out_->console(std::string_view(rest, static_cast<size_t>(n)));
   refresh();
-  const std::string ended = "ended with exit status " + std::to_string(*status);
-  out->state(ended);
-  out.reset();
-  terminal.restore();
+  const std::string ended = "ended with exit status " + std::to_string(*status_);
+  out_->state(ended);
+  out_.reset();
+  terminal_->restore();
   // The terminal's own screen is back: say there how the program ended.
-  if (cut)
+  if (cut_)
     std::fprintf(stderr, "vscreen: %s was cut short by another program; %s %s\n",
-                 files.screen().c_str(), o.program[0].c_str(), ended.c_str());
-  else if (shown_on == output_kind::terminal)
-    std::fprintf(stderr, "vscreen: %s %s\n", o.program[0].c_str(), ended.c_str());
-  if (recorder && recorder->ok() && !recorder->finish(now_ms()))
-    std::fprintf(stderr, "vscreen: cannot write %s\n", o.record.c_str());
+                 files_.screen().c_str(), o_.program[0].c_str(), ended.c_str());
+  else if (shown_on_ == output_kind::terminal)
+    std::fprintf(stderr, "vscreen: %s %s\n", o_.program[0].c_str(), ended.c_str());
+  if (recorder_ && recorder_->ok() && !recorder_->finish(now_ms()))
+    std::fprintf(stderr, "vscreen: cannot write %s\n", o_.record.c_str());
   // A program that went back to its start-up mode leaves its last picture
   // in the copy kept at that change, also when it ran too briefly for the
   // viewer to see its mode.
-  if (source->in_startup_mode()) source->before_last_mode_change(shown);
-  if (!o.png.empty() && !write_png(shown, o.png))
-    std::fprintf(stderr, "vscreen: cannot write %s\n", o.png.c_str());
-  return cut ? 2 : *status;
+  if (source_->in_startup_mode()) source_->before_last_mode_change(shown_);
+  if (!o_.png.empty() && !write_png(shown_, o_.png))
+    std::fprintf(stderr, "vscreen: cannot write %s\n", o_.png.c_str());
+  return cut_ ? 2 : *status_;
+}
+
+int run_session(const options& o) {
+  session s(o);
+  if (!s.start()) return 2;
+  while (s.step()) {
+  }
+  return s.finish();
 }
 
 }  // namespace viewer

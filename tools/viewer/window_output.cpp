@@ -142,7 +142,8 @@ void window_output::present() {
   SDL_RenderPresent(renderer_);
 }
 
-void window_output::console(std::string_view bytes) { write_fully(1, bytes); }
+// The terminal behind the window shows the program's text, not its screen.
+void window_output::console(std::string_view bytes) { write_fully(1, text_.feed(bytes)); }
 
 void window_output::state(const std::string& text) {
   if (title_.empty()) title_ = SDL_GetWindowTitle(window_);

@@ -35,6 +35,7 @@ class window_output : public output {
 
   SDL_Window* window_;
   std::string title_;
+  console_text text_;  // what of the console reaches the terminal behind the window
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int input_fd_ = -1;   // the display connection, where SDL says which it is

@@ -1,14 +1,12 @@
-// The four-pixel look-up in C++, for targets other than 32-bit ARM.
+// The four-pixel look-up in C++, for targets other than 32-bit ARM (which
+// take lookup_arm.S).
 #include "platform/relay/lookup.h"
-
-#if !defined(__arm__)
 
 #include <cstring>
 
-namespace rt::relay {
-
 // Source and device words are bytes of screens, copied as bytes.
-void look_up_words(const uint32_t* src, size_t words, uint32_t* out, const uint32_t* palette) {
+void rt_relay_look_up_words(const uint32_t* src, size_t words, uint32_t* out,
+                            const uint32_t* palette) {
   for (size_t i = 0; i < words; ++i, out += 4) {
     uint32_t four;
     std::memcpy(&four, src + i, sizeof four);
@@ -17,7 +15,3 @@ void look_up_words(const uint32_t* src, size_t words, uint32_t* out, const uint3
     std::memcpy(out, pixels, sizeof pixels);
   }
 }
-
-}  // namespace rt::relay
-
-#endif

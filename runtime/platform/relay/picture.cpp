@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixel/reduce.h"
 #include "platform/relay/words.h"
 
 namespace rt::relay {
@@ -35,18 +36,6 @@ byte_span changed_bytes(const uint8_t* now, const uint8_t* was, size_t from, siz
 
 }  // namespace
 
-placement place(uint32_t width, uint32_t height, uint32_t device_width, uint32_t device_height) {
-  uint32_t scale = 1;
-  if (width && height) scale = std::max(1u, std::min(device_width / width, device_height / height));
-  placement p{};
-  p.scale = scale;
-  p.width = std::min(width, device_width / scale);
-  p.height = std::min(height, device_height / scale);
-  p.x = (device_width - p.width * scale) / 2;
-  p.y = (device_height - p.height * scale) / 2;
-  return p;
-}
-
 uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
   const bool same_source = width_ == page.width && height_ == page.height &&
                            bits_ == page.bits_per_pixel &&
@@ -54,24 +43,13 @@ uint32_t view::refresh(const vscreen::picture& page, const device_page& dev) {
   const bool same_device =
       device_ == dev.pixels && device_width_ == dev.width && device_height_ == dev.height;
   if (!(known_ && same_source && same_device)) {
+    if (known_reduced_ && same_source && same_device) return refresh_reduced(page, dev);
     redraw_all(page, dev);
-    return at_.height;
+    return height_;
   }
+  const size_t row_bytes = static_cast<size_t>(width_) * (bits_ / 8);
   uint32_t converted = 0;
-  if (still_) {
-    converted = refresh_rows(page, dev, still_phase_, still_stride);
-    still_phase_ = (still_phase_ + 1) % still_stride;
-  }
-  if (!still_ || converted) converted += refresh_rows(page, dev, 0, 1);
-  still_ = converted == 0;
-  return converted;
-}
-
-uint32_t view::refresh_rows(const vscreen::picture& page, const device_page& dev, uint32_t first,
-                            uint32_t stride) {
-  const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
-  uint32_t converted = 0;
-  for (uint32_t y = first; y < at_.height; y += stride) {
+  for (uint32_t y = 0; y < height_; ++y) {
     converted += refresh_row(page.rows + static_cast<size_t>(y) * page.line_length,
                              shadow_ + y * row_bytes, dev, y);
   }
@@ -83,7 +61,7 @@ uint32_t view::refresh_rows(const vscreen::picture& page, const device_page& dev
 // the next refresh converts it again.
 bool view::refresh_row(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row) {
   const uint32_t bytes = bits_ / 8;
-  const size_t row_bytes = static_cast<size_t>(at_.width) * bytes;
+  const size_t row_bytes = static_cast<size_t>(width_) * bytes;
   // Bytes [first, last) of the row as the source pixels they touch.
   const auto show = [&](size_t first, size_t last) {
     convert(now, was, dev, row, static_cast<uint32_t>(first / bytes),
@@ -125,21 +103,17 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
   device_ = dev.pixels;
   device_width_ = dev.width;
   device_height_ = dev.height;
-  at_ = place(page.width, page.height, dev.width, dev.height);
+  at_ = pixel::place(page.width, page.height, dev.width, dev.height);
   if (bits_ == 8) {
     cmap_ = *page.cmap;
-    for (uint32_t i = 0; i < 256; ++i) {
-      const uint32_t rgb =
-          (cmap_.red[i] >> 8) << 16 | (cmap_.green[i] >> 8) << 8 | cmap_.blue[i] >> 8;
-      pixel_of_index_[i] = pack(dev.format, rgb);
-    }
+    pixel::pack_map(dev.format, cmap_, pixel_of_index_);
   }
   how_ = {pixel_of_index_, dev.format, at_.scale};
   convert_span_ = converter_for(bits_, dev.format.bits_per_pixel);
   // Black around the picture (every format here keeps black as zero
   // bytes); the picture's own pixels are all converted below.
   const size_t device_bytes = dev.format.bits_per_pixel / 8;
-  const uint32_t right = at_.x + at_.width * at_.scale, bottom = at_.y + at_.height * at_.scale;
+  const uint32_t right = at_.x + at_.width, bottom = at_.y + at_.height;
   for (uint32_t y = 0; y < dev.height; ++y) {
     uint8_t* line = dev.pixels + static_cast<size_t>(y) * dev.line_length;
     if (y < at_.y || y >= bottom) {
@@ -149,12 +123,19 @@ void view::redraw_all(const vscreen::picture& page, const device_page& dev) {
       std::memset(line + right * device_bytes, 0, (dev.width - right) * device_bytes);
     }
   }
-  const size_t row_bytes = static_cast<size_t>(at_.width) * (bits_ / 8);
-  for (uint32_t y = 0; y < at_.height; ++y)
-    convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev, y,
-            0, at_.width);
-  still_ = false;
-  known_ = true;
+  const size_t row_bytes = static_cast<size_t>(width_) * (bits_ / 8);
+  if (!at_.scale) {
+    for (uint32_t y = 0; y < height_; ++y)
+      std::memcpy(shadow_ + y * row_bytes, page.rows + static_cast<size_t>(y) * page.line_length,
+                  row_bytes);
+    reduce(dev, {0, at_.height}, {0, at_.width});
+  } else {
+    for (uint32_t y = 0; y < height_; ++y)
+      convert(page.rows + static_cast<size_t>(y) * page.line_length, shadow_ + y * row_bytes, dev,
+              y, 0, width_);
+  }
+  known_ = at_.scale != 0;
+  known_reduced_ = !known_;
 }
 
 void view::convert(const uint8_t* now, uint8_t* was, const device_page& dev, uint32_t row,
@@ -167,6 +148,35 @@ void view::convert(const uint8_t* now, uint8_t* was, const device_page& dev, uin
   const size_t span = static_cast<size_t>(to - from) * scale * device_bytes;
   for (uint32_t k = 1; k < scale; ++k)
     std::memcpy(first + static_cast<size_t>(k) * dev.line_length, first, span);
+}
+
+// A reduced picture takes this path of its own, away from the relay's usual
+// one: each device pixel is a mean of several rows, so a changed row is
+// found by its bytes, copied, and the device pixels over it worked out again
+// from the shadow (whose other rows are what the device shows).
+uint32_t view::refresh_reduced(const vscreen::picture& page, const device_page& dev) {
+  const uint32_t bytes = bits_ / 8;
+  const size_t row_bytes = static_cast<size_t>(width_) * bytes;
+  uint32_t converted = 0;
+  for (uint32_t y = 0; y < height_; ++y) {
+    const uint8_t* now = page.rows + static_cast<size_t>(y) * page.line_length;
+    uint8_t* was = shadow_ + y * row_bytes;
+    if (same_bytes(now, was, row_bytes)) continue;  // word by word, as the usual path
+    const byte_span run = changed_bytes(now, was, 0, row_bytes);
+    if (run.first == run.last) continue;
+    const auto from = static_cast<uint32_t>(run.first / bytes);
+    const auto to = static_cast<uint32_t>((run.last + bytes - 1) / bytes);
+    std::memcpy(was + from * bytes, now + from * bytes, (to - from) * bytes);
+    reduce(dev, pixel::covering({y, y + 1}, height_, at_.height),
+           pixel::covering({from, to}, width_, at_.width));
+    ++converted;
+  }
+  return converted;
+}
+
+void view::reduce(const device_page& dev, pixel::span rows, pixel::span columns) {
+  const vscreen::picture shown{width_, height_, bits_, width_ * (bits_ / 8), shadow_, &cmap_};
+  pixel::reduce(shown, {dev.pixels, dev.line_length, dev.format, at_}, rows, columns);
 }
 
 }  // namespace rt::relay

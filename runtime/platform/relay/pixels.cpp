@@ -2,35 +2,15 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/relay/lookup.h"
+#include "platform/vscreen_colour.h"
 
 namespace rt::relay {
 namespace {
 
 // Source words are split into pixels lowest byte first.
 static_assert(std::endian::native == std::endian::little);
-
-bool fits(const channel& c, uint32_t bits) {
-  return c.length >= 1 && c.length <= 8 && c.offset + c.length <= bits;
-}
-
-uint32_t lane(uint32_t intensity, const channel& c) {
-  return (intensity >> (8 - c.length)) << c.offset;
-}
-
-// Stores a device pixel of D bytes, lowest byte first.
-template <uint32_t D>
-void put(uint8_t* at, uint32_t pixel) {
-  if constexpr (D == 3) {
-    at[0] = static_cast<uint8_t>(pixel);
-    at[1] = static_cast<uint8_t>(pixel >> 8);
-    at[2] = static_cast<uint8_t>(pixel >> 16);
-  } else {
-    std::memcpy(at, &pixel, D);
-  }
-}
 
 // Source pixel i of a span of S-byte pixels as a device pixel.
 template <uint32_t S>
@@ -39,7 +19,7 @@ uint32_t device_pixel(const uint8_t* src, uint32_t i, const conversion& how) {
     return how.palette[src[i]];
   } else {
     const vscreen::picture span{i + 1, 1, S * 8, (i + 1) * S, src, nullptr};
-    return pack(how.format, vscreen::rgb_at(span, i, 0));
+    return pixel::pack(how.format, vscreen::rgb_at(span, i, 0));
   }
 }
 
@@ -57,8 +37,8 @@ void convert_span(const uint8_t* src, uint32_t count, uint8_t* out, const conver
     }
   }
   for (; i < count; ++i) {
-    const uint32_t pixel = device_pixel<S>(src, i, how);
-    for (uint32_t k = 0; k < how.scale; ++k, out += D) put<D>(out, pixel);
+    const uint32_t value = device_pixel<S>(src, i, how);
+    for (uint32_t k = 0; k < how.scale; ++k, out += D) pixel::store<D>(out, value);
   }
 }
 
@@ -71,16 +51,6 @@ constexpr span_converter converters[4][3] = {
 };
 
 }  // namespace
-
-bool usable(const device_format& f) {
-  const uint32_t bits = f.bits_per_pixel;
-  return (bits == 16 || bits == 24 || bits == 32) && fits(f.red, bits) && fits(f.green, bits) &&
-         fits(f.blue, bits);
-}
-
-uint32_t pack(const device_format& f, uint32_t rgb) {
-  return lane(rgb >> 16 & 0xFF, f.red) | lane(rgb >> 8 & 0xFF, f.green) | lane(rgb & 0xFF, f.blue);
-}
 
 span_converter converter_for(uint32_t source_bits, uint32_t device_bits) {
   return converters[source_bits / 8 - 1][device_bits / 8 - 2];

@@ -1,14 +1,13 @@
 // The relay thread and the device it draws on. All it keeps lives in
-// plain static data and anonymous mappings, so that the fatal-signal path
-// can stop it and give the device back without allocating.
+// three static records and anonymous mappings, so that the fatal-signal
+// path can stop it and give the device back without allocating.
 //
-// The owner is the process that owns the terminal: the first to make the
-// screen or to make children. Only its thread draws on the device, and
-// only it gives the device back. Other processes set their modes on the
-// same screen and wake the thread through a word in shared memory.
+// The owner is the process that owns the terminal (the one that ran the
+// start-up). Only its thread draws on the device, and only it gives the
+// device back. Other processes set their modes on the same screen and
+// wake the thread through a word in shared memory.
 #include "platform/relay/thread.h"
 
-#include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/futex.h>
 #include <linux/kd.h>
@@ -17,7 +16,6 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,57 +26,75 @@
 
 #include "core/fatal_signals.h"
 #include "platform/framebuffer.h"
-#include "platform/paths.h"
+#include "platform/mode_route.h"
+#include "platform/pixel/format.h"
 #include "platform/relay/picture.h"
+#include "platform/sixtieths.h"
 #include "platform/vscreen_device.h"
 #include "platform/vscreen_layout.h"
 
 namespace rt::relay {
 namespace {
 
-// Shared by the owner and its forked children: whether the in-memory
-// screen is the one shown, a count of the times that changed, and the
-// word the thread sleeps on while nothing is shown.
+// The word shared by the owner and its forked children.
 struct control {
-  std::atomic<uint32_t> showing;
-  std::atomic<uint32_t> turns;
-  std::atomic<uint32_t> wake;
+  std::atomic<uint32_t> showing;  // the in-memory screen is what the device shows
+  std::atomic<uint32_t> shows;    // counts the times it began to be shown
+  std::atomic<uint32_t> wake;     // the thread sleeps on it while nothing is shown
 };
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
               std::atomic<uint32_t>::is_always_lock_free);
 
-pid_t owner = 0;
-control* shared = nullptr;
-int memory = -1;     // the screen's memory, inherited by children
-int screen_fd = -1;  // a descriptor of the screen in it, opened by screen_pid
-pid_t screen_pid = 0;
-const uint8_t* screen_file = nullptr;  // the whole in-memory screen, read-only
 constexpr size_t screen_file_bytes = size_t{vscreen::header_bytes} + vscreen::pixel_capacity;
 
-// The owner's thread.
-pthread_t thread;
-bool running = false;
-std::atomic<bool> stopping{false}, parked{false};
+// The in-memory screen and the control word: made once by the owner,
+// inherited by its children.
+struct shared_screen {
+  control* word = nullptr;
+  int memory = -1;                // the screen's memory
+  const uint8_t* file = nullptr;  // all of it, read-only, for the thread
+  int fd = -1;                    // this process's descriptor of it, opened by fd_pid
+  pid_t fd_pid = 0;
+};
+
+// The owner's thread and what it last showed.
+struct relay_thread {
+  pthread_t id{};
+  bool running = false;
+  bool exit_registered = false;
+  std::atomic<bool> stopping{false}, parked{false};
+  view* shown = nullptr;
+  alignas(view) unsigned char view_storage[sizeof(view)];
+};
 
 // The device as it was when the relay began; taken by the owner's first
-// shown mode, from whichever process it came. The owner's own thread opens
+// shown mode, from whichever process it came. The owner's own thread maps
 // it (the virtual screens' table is not the relay thread's to change).
-pthread_mutex_t taking = PTHREAD_MUTEX_INITIALIZER;
-std::atomic<bool> taken{false};
-int device_fd = -1;
-bool device_waits = true;  // it has a vertical-blank wait
-fb_var_screeninfo device_var{};
-uint8_t* device_memory = nullptr;  // drawing memory from offset 0 to the end of the page shown
-size_t device_bytes = 0;
-size_t device_lead = 0;             // mapped before device_memory (a virtual screen's header)
-uint8_t* device_page_at = nullptr;  // the page shown
-size_t page_bytes = 0;
-uint8_t* saved_page = nullptr;  // its pixels before the relay began
-device_page device_view{};
-bool restore_text_mode = false;  // the console was switched to graphics
+struct taken_device {
+  pthread_mutex_t taking = PTHREAD_MUTEX_INITIALIZER;
+  std::atomic<bool> taken{false};
+  int fd = -1;        // the mode route's descriptor
+  bool waits = true;  // it has a vertical-blank wait
+  fb_var_screeninfo var{};
+  uint8_t* memory = nullptr;  // drawing memory from offset 0 to the end of the page shown
+  size_t bytes = 0;
+  size_t lead = 0;             // mapped before memory (a virtual screen's header)
+  uint8_t* page_at = nullptr;  // the page shown
+  size_t page_bytes = 0;
+  uint8_t* saved_page = nullptr;  // its pixels before the relay began
+  device_page page{};
+  bool restore_text_mode = false;  // the console was switched to graphics
+};
 
-alignas(view) unsigned char view_storage[sizeof(view)];
-view* shown = nullptr;
+shared_screen screen;
+relay_thread thread;
+taken_device device;
+
+wake_watcher watcher = nullptr;  // tests only (thread.h)
+
+void watch(wake_moment moment) {
+  if (watcher) watcher(moment);
+}
 
 void* anonymous(size_t bytes) {
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
@@ -86,107 +102,105 @@ void* anonymous(size_t bytes) {
   return m == MAP_FAILED ? nullptr : m;
 }
 
-device_format format_of(const fb_var_screeninfo& var) {
-  return {var.bits_per_pixel,
-          {var.red.offset, var.red.length},
-          {var.green.offset, var.green.length},
-          {var.blue.offset, var.blue.length}};
-}
-
 // Whether the device can show a relayed picture.
-bool device_usable(int device) {
+bool device_usable(int fd) {
   fb_var_screeninfo var{};
-  return fb::ioctl(device, FBIOGET_VSCREENINFO, &var) == 0 && usable(format_of(var));
+  return fb::ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && pixel::usable(pixel::format_of(var));
 }
 
 // The thread sleeps on the shared word until another process changes it.
-uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&shared->wake); }
+uint32_t* wake_word() { return reinterpret_cast<uint32_t*>(&screen.word->wake); }
 
 void wake_thread() {
-  shared->wake.fetch_add(1);
+  screen.word->wake.fetch_add(1);
   syscall(SYS_futex, wake_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+  watch(wake_moment::wake_sent);
 }
 
 void sleep_unless_woken(uint32_t seen) {
+  watch(wake_moment::thread_sleeps);
   syscall(SYS_futex, wake_word(), FUTEX_WAIT, seen, nullptr, nullptr, 0);
 }
 
-// Opens and maps the device's page shown, in a format the relay can make.
-bool take_device() {
-  device_waits = true;
+// Maps the device's page shown, in a format the relay can make, and keeps
+// its pixels.
+bool map_device() {
+  device.waits = true;
   fb_fix_screeninfo fix{};
-  if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &device_var) != 0 ||
-      fb::ioctl(device_fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.line_length == 0 ||
-      !usable(format_of(device_var)) ||
-      static_cast<uint64_t>(device_var.xres) * (device_var.bits_per_pixel / 8) > fix.line_length) {
+  const fb_var_screeninfo& var = device.var;
+  if (fb::ioctl(device.fd, FBIOGET_VSCREENINFO, &device.var) != 0 ||
+      fb::ioctl(device.fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.line_length == 0 ||
+      !pixel::usable(pixel::format_of(var)) ||
+      static_cast<uint64_t>(var.xres) * (var.bits_per_pixel / 8) > fix.line_length) {
     return false;
   }
-  const size_t offset = static_cast<size_t>(device_var.yoffset) * fix.line_length;
-  page_bytes = static_cast<size_t>(fix.line_length) * device_var.yres;
-  device_bytes = offset + page_bytes;
-  device_lead = fb::lead(device_fd);
-  void* m = fb::map(device_fd, device_bytes, nullptr);
+  const size_t offset = static_cast<size_t>(var.yoffset) * fix.line_length;
+  device.page_bytes = static_cast<size_t>(fix.line_length) * var.yres;
+  device.bytes = offset + device.page_bytes;
+  device.lead = fb::lead(device.fd);
+  void* m = fb::map(device.fd, device.bytes, nullptr);
   if (m == MAP_FAILED) return false;
-  device_memory = static_cast<uint8_t*>(m);
-  device_page_at = device_memory + offset;
-  device_view = {device_page_at, device_var.xres, device_var.yres, fix.line_length,
-                 format_of(device_var)};
-  saved_page = static_cast<uint8_t*>(anonymous(page_bytes));
-  if (!saved_page) return false;
-  std::memcpy(saved_page, device_page_at, page_bytes);
+  device.memory = static_cast<uint8_t*>(m);
+  device.page_at = device.memory + offset;
+  device.page = {device.page_at, var.xres, var.yres, fix.line_length, pixel::format_of(var)};
+  device.saved_page = static_cast<uint8_t*>(anonymous(device.page_bytes));
+  if (!device.saved_page) return false;
+  std::memcpy(device.saved_page, device.page_at, device.page_bytes);
   return true;
 }
 
-void let_go_of_device() {
-  if (saved_page) munmap(saved_page, page_bytes);
-  if (device_memory) munmap(device_memory - device_lead, device_lead + device_bytes);
-  saved_page = device_memory = device_page_at = nullptr;
+void unmap_device() {
+  if (device.saved_page) munmap(device.saved_page, device.page_bytes);
+  if (device.memory) munmap(device.memory - device.lead, device.lead + device.bytes);
+  device.saved_page = device.memory = device.page_at = nullptr;
 }
 
 // The console stops drawing its text and cursor over the relayed picture,
 // and redraws all of its text when it gets the text mode back.
 void console_to_graphics() {
   int mode = -1;
-  restore_text_mode =
+  device.restore_text_mode =
       ioctl(0, KDGETMODE, &mode) == 0 && mode == KD_TEXT && ioctl(0, KDSETMODE, KD_GRAPHICS) == 0;
 }
 
 // The device as the relay found it, taken once by the owner's threads.
-bool hold_device() {
-  pthread_mutex_lock(&taking);
-  if (!taken.load()) {
-    if (take_device()) {
-      taken.store(true);  // from here a fatal signal gives the device back
+bool take_device() {
+  if (device.taken.load()) return true;
+  pthread_mutex_lock(&device.taking);
+  if (!device.taken.load()) {
+    if (map_device()) {
+      device.taken.store(true);  // from here a fatal signal gives the device back
       console_to_graphics();
     } else {
-      let_go_of_device();
+      unmap_device();
     }
   }
-  pthread_mutex_unlock(&taking);
-  return taken.load();
+  pthread_mutex_unlock(&device.taking);
+  return device.taken.load();
 }
 
 void give_back_device() {
-  std::memcpy(device_page_at, saved_page, page_bytes);
+  std::memcpy(device.page_at, device.saved_page, device.page_bytes);
+  const fb_var_screeninfo& was = device.var;
   fb_var_screeninfo now{};
-  if (fb::ioctl(device_fd, FBIOGET_VSCREENINFO, &now) == 0 &&
-      (now.xres != device_var.xres || now.yres != device_var.yres ||
-       now.xres_virtual != device_var.xres_virtual || now.yres_virtual != device_var.yres_virtual ||
-       now.bits_per_pixel != device_var.bits_per_pixel)) {
-    fb_var_screeninfo put = device_var;
+  if (fb::ioctl(device.fd, FBIOGET_VSCREENINFO, &now) == 0 &&
+      (now.xres != was.xres || now.yres != was.yres || now.xres_virtual != was.xres_virtual ||
+       now.yres_virtual != was.yres_virtual || now.bits_per_pixel != was.bits_per_pixel)) {
+    fb_var_screeninfo put = was;
     put.activate = FB_ACTIVATE_NOW;
-    fb::ioctl(device_fd, FBIOPUT_VSCREENINFO, &put);
-  } else if (now.xoffset != device_var.xoffset || now.yoffset != device_var.yoffset) {
-    fb::ioctl(device_fd, FBIOPAN_DISPLAY, &device_var);
+    mode_route::put_on_device(device.fd, put);
+  } else if (now.xoffset != was.xoffset || now.yoffset != was.yoffset) {
+    fb_var_screeninfo pan = was;
+    fb::ioctl(device.fd, FBIOPAN_DISPLAY, &pan);
   }
-  if (restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
-  restore_text_mode = false;
+  if (device.restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
+  device.restore_text_mode = false;
 }
 
 // The shared control, the screen's memory and what the owner's thread
 // reads and keeps; made once, empty of pixels until a mode is set.
 bool make_screen() {
-  if (shared) return true;
+  if (screen.word) return true;
   void* control_page =
       mmap(nullptr, sizeof(control), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   uint8_t* shadow = static_cast<uint8_t*>(anonymous(vscreen::pixel_capacity));
@@ -201,17 +215,17 @@ bool make_screen() {
     if (file >= 0) close(file);
     return false;
   }
-  shared = new (control_page) control{};
-  memory = file;
-  screen_file = static_cast<const uint8_t*>(mapped);
-  shown = new (view_storage) view(shadow);
+  screen.word = new (control_page) control{};
+  screen.memory = file;
+  screen.file = static_cast<const uint8_t*>(mapped);
+  thread.shown = new (thread.view_storage) view(shadow);
   return true;
 }
 
 // The in-memory screen's page shown; false while its header is not a
 // geometry that fits its memory (as in the middle of a mode change).
 bool page_shown(vscreen::picture& page) {
-  const auto& head = *reinterpret_cast<const vscreen::header*>(screen_file);
+  const auto& head = *reinterpret_cast<const vscreen::header*>(screen.file);
   const vscreen::geometry g = head.live;
   const uint32_t bits = g.bits_per_pixel;
   if (!(bits == 8 || bits == 16 || bits == 24 || bits == 32) || g.xres == 0 || g.yres == 0)
@@ -225,7 +239,7 @@ bool page_shown(vscreen::picture& page) {
           g.yres,
           bits,
           g.line_length,
-          screen_file + vscreen::header_bytes + static_cast<size_t>(g.yoffset) * g.line_length +
+          screen.file + vscreen::header_bytes + static_cast<size_t>(g.yoffset) * g.line_length +
               static_cast<size_t>(g.xoffset) * (bits / 8),
           &head.cmap};
   return true;
@@ -235,39 +249,34 @@ bool page_shown(vscreen::picture& page) {
 // second when the device has no such wait.
 void wait_for_refresh() {
   uint32_t display = 0;
-  if (device_waits && fb::ioctl(device_fd, FBIO_WAITFORVSYNC, &display) == 0) return;
-  device_waits = false;
-  constexpr int64_t hz = 60, ns = 1000000000;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t next = (now.tv_sec * hz + now.tv_nsec * hz / ns) + 1;
-  const timespec at{static_cast<time_t>(next / hz), static_cast<long>((next % hz) * ns / hz)};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+  if (device.waits && fb::ioctl(device.fd, FBIO_WAITFORVSYNC, &display) == 0) return;
+  device.waits = false;
+  wait_for_next_sixtieth();
 }
 
 void* relay_loop(void*) {
-  uint32_t turns_seen = ~0u;
-  while (!stopping.load()) {
+  uint32_t shows_seen = ~0u;
+  while (!thread.stopping.load()) {
     // Nothing shown, or no device to show it on: sleep until a process
     // sets a mode on the screen, or the owner ends.
-    const uint32_t woken = shared->wake.load();
-    if (!shared->showing.load() || !(taken.load() || hold_device())) {
-      if (!stopping.load()) sleep_unless_woken(woken);
+    const uint32_t woken = screen.word->wake.load();
+    if (!screen.word->showing.load() || !take_device()) {
+      if (!thread.stopping.load()) sleep_unless_woken(woken);
       continue;
     }
     wait_for_refresh();
-    const uint32_t turns = shared->turns.load();
-    if (turns != turns_seen) shown->forget();  // the device was drawn by a direct mode
-    turns_seen = turns;
+    const uint32_t shows = screen.word->shows.load();
+    if (shows != shows_seen) thread.shown->forget();  // the device was drawn by a direct mode
+    shows_seen = shows;
     vscreen::picture page;
-    if (shared->showing.load() && page_shown(page)) shown->refresh(page, device_view);
+    if (screen.word->showing.load() && page_shown(page)) thread.shown->refresh(page, device.page);
   }
-  parked.store(true);
+  thread.parked.store(true);
   return nullptr;
 }
 
 bool start_thread() {
-  if (running) return true;
+  if (thread.running) return true;
   // Signals stay with the application's own thread; a fault of the
   // relay's own (a device cut short) ends the program through the fatal
   // path instead of killing it with the terminal raw.
@@ -277,106 +286,123 @@ bool start_thread() {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 256 * 1024);
-  running = pthread_create(&thread, &attr, relay_loop, nullptr) == 0;
+  thread.running = pthread_create(&thread.id, &attr, relay_loop, nullptr) == 0;
   pthread_attr_destroy(&attr);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return running;
+  return thread.running;
 }
 
-// The owner's screen and sleeping thread, ready for any process's mode.
+// The owner's screen and sleeping thread, ready for any process's mode,
+// once the device is this program's to relay on.
 bool make_relay() {
-  if (device_fd < 0) device_fd = fb::open(framebuffer_path());
-  if (device_fd < 0 || !make_screen() || !start_thread()) return false;
+  if (thread.running) return true;
+  device.fd = mode_route::device();
+  if (device.fd < 0 || !mode_route::claim()) return false;
+  if (!make_screen() || !start_thread()) return false;
   // An owner that leaves without the shutdown (an exit from elsewhere)
   // still gives the device back.
-  static bool registered = false;
-  if (!registered) registered = std::atexit(end) == 0;
+  if (!thread.exit_registered) thread.exit_registered = std::atexit(finish) == 0;
   return true;
 }
 
 // This process's descriptor of the screen, opened at its first mode set:
 // one inherited from the parent would share its lock.
 bool open_screen() {
-  if (screen_fd >= 0 && screen_pid == getpid()) return true;
-  screen_fd = vscreen_device::open_memory(memory);
-  screen_pid = getpid();
-  return screen_fd >= 0;
+  if (screen.fd >= 0 && screen.fd_pid == getpid()) return true;
+  screen.fd = vscreen_device::open_memory(screen.memory);
+  screen.fd_pid = getpid();
+  return screen.fd >= 0;
+}
+
+// The relay is ready to take a mode for a device in mode device_mode.
+bool ready(const fb_var_screeninfo& device_mode) {
+  if (!mode_route::fallback_on() || !pixel::usable(pixel::format_of(device_mode))) return false;
+  // A child of an owner that made no relay has no screen to set.
+  return (!owns_terminal() || make_relay()) && screen.word && open_screen();
+}
+
+// Whether the in-memory screen open at fd would take request.
+bool screen_takes(int fd, const fb_var_screeninfo& request) {
+  fb_var_screeninfo test = request;
+  test.activate = (request.activate & ~FB_ACTIVATE_MASK) | FB_ACTIVATE_TEST;
+  return fb::ioctl(fd, FBIOPUT_VSCREENINFO, &test) == 0;
 }
 
 }  // namespace
 
-bool enabled() {
-  const char* setting = std::getenv("RT_FB_FALLBACK");
-  return !(setting && std::strcmp(setting, "0") == 0);
-}
-
 void before_children() {
-  if (owner == 0) owner = getpid();
-  if (owner != getpid() || !enabled()) return;
-  if (device_fd < 0) device_fd = fb::open(framebuffer_path());
-  if (device_usable(device_fd)) make_relay();
+  if (!owns_terminal() || !mode_route::fallback_on()) return;
+  if (device_usable(mode_route::device())) make_relay();
 }
 
-int screen_for(int device, fb_var_screeninfo& request) {
-  if (!enabled() || !device_usable(device)) return -1;
-  if (owner == 0) owner = getpid();
-  const bool own = owner == getpid();
-  // A child of an owner that made no relay has no screen to set.
-  if ((own && !make_relay()) || !shared || !open_screen()) return -1;
-  if (fb::ioctl(screen_fd, FBIOPUT_VSCREENINFO, &request) != 0) return -1;
-  if (own && !hold_device()) return -1;
-  shared->turns.fetch_add(1);
-  shared->showing.store(1);
+bool can_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
+  return ready(device_mode) && screen_takes(screen.fd, request);
+}
+
+bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& request) {
+  if (!pixel::usable(pixel::format_of(device_mode))) return false;
+  const int file = vscreen_device::memory_file();
+  if (file < 0) return false;
+  const int fd = vscreen_device::open_memory(file);
+  close(file);
+  const bool takes = fd >= 0 && screen_takes(fd, request);
+  if (fd >= 0) fb::close(fd);
+  return takes;
+}
+
+int show(int fd, fb_var_screeninfo& request) {
+  fb_var_screeninfo device_mode{};
+  if (fb::ioctl(fd, FBIOGET_VSCREENINFO, &device_mode) != 0 || !ready(device_mode) ||
+      fb::ioctl(screen.fd, FBIOPUT_VSCREENINFO, &request) != 0)
+    return -1;
+  if (owns_terminal() && !take_device()) return -1;
+  screen.word->shows.fetch_add(1);
+  screen.word->showing.store(1);
   wake_thread();
-  return screen_fd;
+  return screen.fd;
 }
 
-void hold() {
-  if (shared) shared->showing.store(0);
+void stop_showing() {
+  if (screen.word) screen.word->showing.store(0);
 }
 
-void end() {
-  if (!running || getpid() != owner) return;
-  stopping.store(true);
+void finish() {
+  if (!thread.running || !owns_terminal()) return;
+  thread.stopping.store(true);
   wake_thread();
-  pthread_join(thread, nullptr);
-  running = false;
-  if (taken.load()) {
+  pthread_join(thread.id, nullptr);
+  thread.running = false;
+  if (device.taken.load()) {
     give_back_device();
-    let_go_of_device();
-    taken.store(false);
+    unmap_device();
+    device.taken.store(false);
   }
-  fb::close(device_fd);
-  device_fd = -1;
-  stopping.store(false);
-  parked.store(false);
-  shared->showing.store(0);
+  device.fd = -1;
+  thread.stopping.store(false);
+  thread.parked.store(false);
+  screen.word->showing.store(0);
 }
 
-void end_in_signal() {
-  if (!running || getpid() != owner) return;
-  stopping.store(true);
+void watch_wakes(wake_watcher w) { watcher = w; }
+
+void finish_in_signal() {
+  if (!thread.running || !owns_terminal()) return;
+  thread.stopping.store(true);
   wake_thread();
   // The thread parks within one refresh; a fault in the thread itself
-  // cannot park it, so the wait is bounded.
-  timespec start{}, now{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  do {
-    if (parked.load()) break;
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
-    clock_gettime(CLOCK_MONOTONIC, &now);
-  } while (now.tv_sec - start.tv_sec < 1);
-  if (!taken.load()) return;
+  // cannot park it, so the wait is bounded (a second).
+  for (int sixtieths = 0; sixtieths < 60 && !thread.parked.load(); ++sixtieths)
+    wait_for_next_sixtieth();
+  if (!device.taken.load()) return;
   // A thread that has not parked (a loaded machine, a fault of its own)
   // may still draw: its mapping of the device becomes plain memory, and
   // the device is given back through a mapping of its own.
-  void* fresh = fb::map(device_fd, device_bytes, nullptr);
+  void* fresh = fb::map(device.fd, device.bytes, nullptr);
   if (fresh != MAP_FAILED) {
-    mmap(device_memory - device_lead, device_lead + device_bytes, PROT_READ | PROT_WRITE,
+    mmap(device.memory - device.lead, device.lead + device.bytes, PROT_READ | PROT_WRITE,
          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
-    device_page_at = static_cast<uint8_t*>(fresh) + (device_page_at - device_memory);
-    device_memory = static_cast<uint8_t*>(fresh);
+    device.page_at = static_cast<uint8_t*>(fresh) + (device.page_at - device.memory);
+    device.memory = static_cast<uint8_t*>(fresh);
   }
   give_back_device();
 }

@@ -1,10 +1,9 @@
-// The word compares of the relay in C++, for targets other than 32-bit ARM:
-// blocks of eight words are tested at once, then the word is found. A row
-// that has not changed, the usual case, is one call of the C library's
-// memcmp, which is faster there than any loop of ours.
+// The word compares of the relay in C++, for targets other than 32-bit ARM
+// (which take words_arm.S): blocks of eight words are tested at once, then
+// the word is found. A row that has not changed, the usual case, is one
+// call of the C library's memcmp, which is faster there than any loop of
+// ours.
 #include "platform/relay/words.h"
-
-#if !defined(__arm__)
 
 #include <cstring>
 
@@ -33,15 +32,12 @@ size_t leading(const uint32_t* a, const uint32_t* b, size_t n) {
 }
 
 }  // namespace
-
-size_t same_words(const uint32_t* a, const uint32_t* b, size_t n) {
-  if (std::memcmp(a, b, n * sizeof *a) == 0) return n;
-  return leading<true>(a, b, n);
-}
-size_t other_words(const uint32_t* a, const uint32_t* b, size_t n) {
-  return leading<false>(a, b, n);
-}
-
 }  // namespace rt::relay
 
-#endif
+size_t rt_relay_same_words(const uint32_t* a, const uint32_t* b, size_t n) {
+  if (std::memcmp(a, b, n * sizeof *a) == 0) return n;
+  return rt::relay::leading<true>(a, b, n);
+}
+size_t rt_relay_other_words(const uint32_t* a, const uint32_t* b, size_t n) {
+  return rt::relay::leading<false>(a, b, n);
+}

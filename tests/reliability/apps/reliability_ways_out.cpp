@@ -59,6 +59,12 @@ extern "C" int32_t progrm() {
   intr45(0x101);  // 640 x 480, 8 bits: the start-up mode is something else
   say("ready;");
   if (is("return")) return 5;
+  if (is("mode3")) {
+    // Back to the start-up mode itself: the shutdown then has none to restore.
+    intr45(3);
+    say(dseg.framebuf ? "back;" : "back, nothing mapped;");
+    return 5;
+  }
   if (is("exit")) intr16(300);
   if (is("fatal")) {
     rt::error(2);

@@ -1,6 +1,6 @@
 // Which device reports after a mode set let the run-time draw into the
 // device itself, and which send the mode to the relay.
-#include "graphics/device_match.h"
+#include "platform/device_match.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST(DeviceMatch, OnlyTheLayoutDrawnGoesDirect) {
     SCOPED_TRACE(c.what);
     report r = exact(800, 600, c.bits);
     c.device(r);
-    EXPECT_EQ(rt::draws_exactly(r.var, r.fix, {800, 600, c.bits}), c.direct);
+    EXPECT_EQ(rt::draws_exactly(r.var, r.fix, {800, 600, c.bits, 1200}), c.direct);
   }
 }
 

@@ -1,6 +1,4 @@
-#include "graphics/device_match.h"
-
-#include "graphics/graphics.h"
+#include "platform/device_match.h"
 
 namespace rt {
 namespace {
@@ -35,9 +33,8 @@ bool draws_exactly(const fb_var_screeninfo& var, const fb_fix_screeninfo& fix,
                    const drawn_layout& drawn) {
   const uint64_t packed_row = uint64_t{drawn.width} * (drawn.bits_per_pixel / 8);
   const bool geometry = var.xres == drawn.width && var.yres == drawn.height &&
-                        var.yres_virtual >= rows_to_ask(drawn.height) &&
-                        fix.line_length == packed_row && fix.type == FB_TYPE_PACKED_PIXELS &&
-                        var.grayscale == 0 && var.nonstd == 0;
+                        var.yres_virtual >= drawn.rows && fix.line_length == packed_row &&
+                        fix.type == FB_TYPE_PACKED_PIXELS && var.grayscale == 0 && var.nonstd == 0;
   if (!geometry) return false;
   for (const colour_layout& want : layouts)
     if (want.bits_per_pixel == drawn.bits_per_pixel) return colours_match(var, fix, want);

@@ -14,10 +14,11 @@ namespace rt {
 struct drawn_layout {
   uint32_t width, height;   // one page
   uint32_t bits_per_pixel;  // 8, 16 or 32
+  uint32_t rows;            // of drawing memory asked for: two pages, or the start-up mode's own
 };
 
 // True when the device, as its variable and fixed information describe
-// it, shows both pages of the layout pixel for pixel.
+// it, shows the rows asked for of the layout pixel for pixel.
 bool draws_exactly(const fb_var_screeninfo& var, const fb_fix_screeninfo& fix,
                    const drawn_layout& drawn);
 
