@@ -221,14 +221,14 @@ demo: release
 	@./scripts/run-demo.sh $(RELEASE)
 
 # sudo make install in a user's tree only installs: root builds nothing
-# there and gives the build's install manifest back to the tree's owner.
-# In a tree of root's own, make install builds first, as for any user.
+# there and gives the build's install manifest back to the tree's owner,
+# following no link (scripts/install-as-root.sh). In a tree of root's own,
+# make install builds first, as for any user.
 ifeq ($(shell id -u):$(filter-out 0,$(shell stat -c %u .)),0:$(shell stat -c %u .))
 install:
 	@[ -f $(RELEASE)/cmake_install.cmake ] || \
 	  { echo "make install: nothing built in $(RELEASE); run make first"; exit 1; }
-	cmake --install $(RELEASE) --prefix $(PREFIX)
-	@chown --reference=$(RELEASE) $(RELEASE)/install_manifest.txt
+	./scripts/install-as-root.sh $(RELEASE) $(PREFIX)
 else
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)

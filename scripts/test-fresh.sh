@@ -86,14 +86,15 @@ unshare --mount true 2>/dev/null || not_run "no mount namespace can be made here
 
 # A new root every run. The last run's mounts were in a namespace that has
 # gone, so this removes files only.
-rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"* "$work/vscreen-path"
+rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"* "$work/vscreen-path" \
+  "$work/setup.sh"
 mkdir -p "$debs" "$log"
 echo "fresh: making a minimal Debian 12 root"
 mmdebstrap --variant=minbase --include=sudo --skip=essential/unlink,cleanup/apt/lists \
   --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
   --setup-hook="sync-in '$debs' /var/cache/apt/archives/" \
   --customize-hook="sync-out /var/cache/apt/archives '$debs'" \
-  bookworm "$root" >"$log/root.log" 2>&1 ||
+  bookworm "$root" </dev/null >"$log/root.log" 2>&1 ||
   not_run "mmdebstrap made no Debian 12 root: $(grep -m1 '^E:' "$log/root.log" || tail -n1 "$log/root.log")"
 
 chroot "$root" useradd --create-home --shell /bin/bash --groups sudo "$user"
@@ -122,7 +123,8 @@ awk -v dir="$root$blocks" '
 chmod -R a+rX "$root$blocks"
 [ -n "$(ls "$root$blocks")" ] || failed "README.md has no block marked fresh"
 
-JOBS=${JOBS:-} unshare --mount --propagation private "$0" --inside
+JOBS=${JOBS:-} unshare --mount --propagation private "$0" --inside ||
+  failed "the root could not be entered (its mounts, see above)"
 [ ! -f "$log/failed" ] || failed "the README's block $(cat "$log/failed") failed: $(sed -n 1p "$root$blocks/$(cat "$log/failed")")"
 [ -f "$work/demo-png" ] || failed "make demo wrote no build/demo.png"
 [ -s "$work/first.png" ] || failed "the first program drew no first.png"
