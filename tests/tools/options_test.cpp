@@ -99,8 +99,8 @@ TEST(Options, RejectsMistakes) {
   }
 }
 
-// A build without SDL2 or libpng refuses what it cannot do, saying why,
-// rather than running the program with nothing shown or written.
+// A build without SDL2, giflib or libpng refuses what it cannot do, saying
+// why, rather than running the program with nothing shown or written.
 TEST(Options, PartsThisBuildLacksAreRefusedByName) {
   const struct {
     std::vector<std::string> args;
@@ -108,6 +108,7 @@ TEST(Options, PartsThisBuildLacksAreRefusedByName) {
     const char* named;
   } cases[] = {
       {{"run", "--output", "window", "--", "p"}, viewer::window_built, "SDL2"},
+      {{"run", "--record", "run.gif", "--", "p"}, viewer::gif_built, "giflib"},
       {{"run", "--png", "last.png", "--", "p"}, viewer::png_built, "libpng"},
   };
   for (const auto& c : cases) {
@@ -119,9 +120,12 @@ TEST(Options, PartsThisBuildLacksAreRefusedByName) {
     }
   }
   // Nor does the help offer what the build cannot do.
+  EXPECT_EQ(viewer::usage().find("--record") != std::string::npos, viewer::gif_built);
   EXPECT_EQ(viewer::usage().find("--png") != std::string::npos, viewer::png_built);
-  EXPECT_NE(viewer::usage_of(true).find("--png FILE.png"), std::string::npos);
-  EXPECT_EQ(viewer::usage_of(false).find("--png"), std::string::npos);
+  EXPECT_NE(viewer::usage_of(true, true).find("--record FILE.gif"), std::string::npos);
+  EXPECT_NE(viewer::usage_of(true, true).find("--png FILE.png"), std::string::npos);
+  EXPECT_EQ(viewer::usage_of(false, true).find("--record"), std::string::npos);
+  EXPECT_EQ(viewer::usage_of(true, false).find("--png"), std::string::npos);
   // auto never needs the window.
   std::string error;
   EXPECT_TRUE(viewer::parse_options({"run", "--", "p"}, error)) << error;

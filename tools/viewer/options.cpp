@@ -11,8 +11,9 @@
 
 namespace viewer {
 
-// The options of a build: one without libpng offers no --png.
-std::string usage_of(bool with_png) {
+// The options of a build: one without giflib offers no --record, one
+// without libpng no --png.
+std::string usage_of(bool with_gif, bool with_png) {
   std::string text =
       "usage: vscreen run [options] -- PROGRAM [ARGS...]\n"
       "       vscreen --help | --version\n"
@@ -26,14 +27,14 @@ std::string usage_of(bool with_png) {
       "  --zoom N             enlarge the window N times (default: as large as fits)\n"
       "  --fps N              pictures per second (default 30 in a window, 15 elsewhere)\n"
       "  --mode WxHxBITS      start-up mode of the screen (default 1280x720x16)\n"
-      "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n"
-      "  --record FILE.gif    record the run as an animated GIF\n";
+      "  --screen FILE.vscreen  keep the screen in this file (default: a temporary one)\n";
+  if (with_gif) text += "  --record FILE.gif    record the run as an animated GIF\n";
   if (with_png) text += "  --png FILE.png       write the last picture at exit\n";
   text += "  --keys TEXT          the program's keys, shown with its state\n";
   return text;
 }
 
-std::string usage() { return usage_of(png_built); }
+std::string usage() { return usage_of(gif_built, png_built); }
 
 namespace {
 

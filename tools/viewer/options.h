@@ -26,7 +26,7 @@ struct options {
 std::optional<options> parse_options(const std::vector<std::string>& args, std::string& error);
 
 // The help text; usage() is this build's.
-std::string usage_of(bool with_png);
+std::string usage_of(bool with_gif, bool with_png);
 std::string usage();
 
 }  // namespace viewer
