@@ -530,7 +530,7 @@ TEST(ReadmeFirstProgram, ItDrawsThePictureInDocs) {
   }
   EXPECT_EQ(differing, 0u) << "pixels unlike docs/first-program.png";
 #else
-  GTEST_SKIP() << "no libpng in this build: docs/first-program.png is compared in native builds";
+  GTEST_SKIP() << "no libpng in this build: docs/first-program.png is compared where it is";
 #endif
 }
 
