@@ -23,9 +23,10 @@ struct checked {
   int status = -1;
 };
 
-checked run_check(const std::vector<std::string>& env, const std::string& program = PIRT_CHECK_PATH,
-                  const std::vector<std::string>& args = {}) {
-  pty_app app(program, args, env);
+// as_nobody runs the check as the user nobody.
+checked run_check(const std::vector<std::string>& env, bool as_nobody = false) {
+  pty_app app = as_nobody ? pty_app(rt_test::as_nobody, PIRT_CHECK_PATH, {}, env)
+                          : pty_app(PIRT_CHECK_PATH, {}, env);
   const rt_test::ending end = app.wait_exit();
   checked c;
   for (char ch : app.output())
@@ -199,9 +200,6 @@ TEST(Check, KeyboardsByCapabilityAndTheMouse) {
 // check as nobody.
 TEST(Check, DevicesThatRefuseTheUserNameTheirGroup) {
   const bool root = geteuid() == 0;
-  const char* emulator = std::getenv("RT_TEST_EMULATOR");
-  if (root && emulator && *emulator)
-    GTEST_SKIP() << "root under an emulator cannot run the check as another user";
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
   const group* video = getgrnam("video");
   if (!video) GTEST_SKIP() << "no group video on this host";
@@ -218,10 +216,7 @@ TEST(Check, DevicesThatRefuseTheUserNameTheirGroup) {
   const std::vector<std::string> env = {"FRAMEBUFFER=" + screen,
                                         "RT_INPUT_DIR=" + folder.path("input"),
                                         "RT_MOUSE=" + folder.path("input/mice")};
-  const checked r =
-      root ? run_check(env, "/usr/bin/setpriv",
-                       {"--reuid=65534", "--regid=65534", "--clear-groups", PIRT_CHECK_PATH})
-           : run_check(env);
+  const checked r = run_check(env, root);
   EXPECT_EQ(r.status, 1);
   const std::string group_of = root ? "video" : std::to_string(getegid());
   for (const std::string& line : std::vector<std::string>{

@@ -40,10 +40,10 @@ first_run run_first(const rt_test::temp_folder& folder, const std::string& devic
                     bool as_nobody = false) {
   const std::string errors = folder.path("stderr");
   const std::string program = rt_test::app_path("core_app");
-  std::vector<std::string> args = {"first-run", errors};
-  if (as_nobody)
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-  pty_app app(as_nobody ? "/usr/bin/setpriv" : program, args, {"FRAMEBUFFER=" + device});
+  const std::vector<std::string> args = {"first-run", errors};
+  const std::vector<std::string> env = {"FRAMEBUFFER=" + device};
+  pty_app app =
+      as_nobody ? pty_app(rt_test::as_nobody, program, args, env) : pty_app(program, args, env);
   EXPECT_TRUE(app.wait_for("done;")) << app.output();
   app.send("x");
   first_run r;
@@ -84,9 +84,6 @@ TEST(FirstRun, RefusedFramebufferNamesTheGroupsToJoin) {
   // root opens all the same; so root runs the program as nobody, who
   // may write the folder's standard-error file but not the device.
   const bool root = geteuid() == 0;
-  const char* emulator = std::getenv("RT_TEST_EMULATOR");
-  if (root && emulator && *emulator)
-    GTEST_SKIP() << "root under an emulator cannot run the program as another user";
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
   rt_test::temp_folder folder;
   const std::string device = folder.path("fb0");

@@ -50,8 +50,30 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string app_path(const std::string& name) { return std::string(RT_APP_DIR) + "/" + name; }
 
+// The command that runs path with args: under emulation the emulator is
+// put in front, after the words of prefix, which run natively.
+std::vector<std::string> command(std::vector<std::string> prefix, const std::string& path,
+                                 const std::vector<std::string>& args) {
+  const std::vector<std::string> emulator = split_words(std::getenv("RT_TEST_EMULATOR"));
+  prefix.insert(prefix.end(), emulator.begin(), emulator.end());
+  prefix.push_back(path);
+  prefix.insert(prefix.end(), args.begin(), args.end());
+  return prefix;
+}
+
 pty_app::pty_app(const std::string& path, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env)
+    : pty_app(command({}, path, args), env) {}
+
+// setpriv is the machine's own program: it starts the emulator, which runs
+// path, so that the user's rights are nobody's under emulation too.
+pty_app::pty_app(as_nobody_t, const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env)
+    : pty_app(command({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+                      path, args),
+              env) {}
+
+pty_app::pty_app(std::vector<std::string> argv, const std::vector<std::string>& env) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
     throw std::runtime_error("no pseudo-terminal");
@@ -62,9 +84,6 @@ pty_app::pty_app(const std::string& path, const std::vector<std::string>& args,
   ioctl(slave_, TIOCSWINSZ, &size);
   tcgetattr(slave_, &initial_);
 
-  std::vector<std::string> argv = split_words(std::getenv("RT_TEST_EMULATOR"));
-  argv.push_back(path);
-  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envv = merged_environment(env);
   std::vector<char*> argp = pointers(argv);
   std::vector<char*> envp = pointers(envv);

@@ -25,12 +25,19 @@ struct ending {
   int signal = 0;   // terminating signal otherwise
 };
 
+// Asks pty_app to run the application as the user nobody (through
+// setpriv): root's tests of what a user may not open.
+struct as_nobody_t {};
+inline constexpr as_nobody_t as_nobody{};
+
 class pty_app {
  public:
   // env entries are "NAME=value" and are added to (or replace) the
   // test's own environment. Under emulation the emulator is put in front.
   explicit pty_app(const std::string& path, const std::vector<std::string>& args = {},
                    const std::vector<std::string>& env = {});
+  pty_app(as_nobody_t, const std::string& path, const std::vector<std::string>& args = {},
+          const std::vector<std::string>& env = {});
   ~pty_app();
   pty_app(const pty_app&) = delete;
   pty_app& operator=(const pty_app&) = delete;
@@ -52,6 +59,7 @@ class pty_app {
   pid_t pid() const { return pid_; }
 
  private:
+  pty_app(std::vector<std::string> argv, const std::vector<std::string>& env);
   bool read_some(int timeout_ms);
 
   int master_ = -1;
