@@ -5,9 +5,13 @@
 #             then the emulated machines with real kernels (make test-kernels)
 #             and builds and runs examples/hello against the installed
 #             run-time for each target, the native tests again in the Release
-#             build of the packages, and the packages' checks (lintian, hello
-#             against each unpacked package, their PNG output); one
-#             summary line per suite
+#             build of the packages, the packages' checks (lintian, hello
+#             against each unpacked package, their PNG output) and, in a
+#             minimal Debian 12 root made afresh, the README's first
+#             commands as an ordinary user (make test-fresh); one summary
+#             line per suite
+# make        builds what make install installs (build/release) from the
+#             demo's packages alone
 # make demo   installs and builds only what the demo needs (build/release:
 #             the run-time, the demo and the viewer) and runs the demo
 # make install PREFIX=DIR  installs the run-time's headers, libpirt.a, its
@@ -44,9 +48,9 @@ SANITIZER_ENV := ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:dete
 
 .PHONY: all deps deps-demo native arm arm64 armv6 armv6-build release sanitize fuzz test test-native \
   test-arm test-armv6 test-arm64 test-sanitize test-fuzz test-kernels test-examples test-release \
-  test-packages demo install deb deb-native bench format clean
+  test-packages test-fresh demo install deb deb-native bench format clean
 
-all: native release
+all: release
 
 deps:
 	@./scripts/install-deps.sh
@@ -195,12 +199,20 @@ test-packages: deb
 	$(call test_packages,$(HOST_ARCH))
 	$(foreach a,$(DEB_CROSS),$(call test_packages,$(a),$(CURDIR)/$(TOOLCHAIN_$(a))))
 
+# The README's first commands, as an ordinary user of a minimal Debian 12
+# root made afresh with mmdebstrap (root only; its packages are kept in
+# build/fresh/debs for the next run).
+test-fresh: deps
+	@JOBS=$(JOBS) ./scripts/test-fresh.sh
+
 # Every suite, then their summary lines (also when one failed).
-TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages
+TEST_SUITES := native sanitize fuzz armhf armv6 arm64 kernels examples release packages fresh
+# Without its packages nothing can run: the commands to run first, once.
 test:
 	@rm -rf $(SUMMARY)
+	@./scripts/install-deps.sh || { echo "make test: no suite ran"; exit 1; }
 	@status=0; $(MAKE) -k test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
-	  test-examples test-release test-packages || status=$$?; \
+	  test-examples test-release test-packages test-fresh || status=$$?; \
 	echo "== make test summary"; \
 	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \
 	exit $$status
@@ -209,14 +221,14 @@ demo: release
 	@./scripts/run-demo.sh $(RELEASE)
 
 # sudo make install in a user's tree only installs: root builds nothing
-# there and gives the build's install manifest back to the tree's owner.
-# In a tree of root's own, make install builds first, as for any user.
+# there and gives the build's install manifest back to the tree's owner,
+# following no link (scripts/install-as-root.sh). In a tree of root's own,
+# make install builds first, as for any user.
 ifeq ($(shell id -u):$(filter-out 0,$(shell stat -c %u .)),0:$(shell stat -c %u .))
 install:
 	@[ -f $(RELEASE)/cmake_install.cmake ] || \
 	  { echo "make install: nothing built in $(RELEASE); run make first"; exit 1; }
-	cmake --install $(RELEASE) --prefix $(PREFIX)
-	@chown --reference=$(RELEASE) $(RELEASE)/install_manifest.txt
+	./scripts/install-as-root.sh $(RELEASE) $(PREFIX)
 else
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)

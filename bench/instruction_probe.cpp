@@ -37,13 +37,17 @@ void random_numbers(int count) {
 // Points on an 800 x 600 8-bit virtual screen in a temporary file, column by
 // column as the demonstration's bars are drawn.
 void points(int count) {
-  // A virtual screen is made where none exists yet.
-  const std::string name = "/tmp/rt-probe-" + std::to_string(getpid()) + ".vscreen";
+  // The screen is made in a folder of the probe's own, where no one else
+  // can put a file or a link in its way.
+  char folder[] = "/tmp/rt-probe-XXXXXX";
+  if (!mkdtemp(folder)) return;
+  const std::string name = std::string(folder) + "/screen.vscreen";
   setenv("FRAMEBUFFER", name.c_str(), 1);
   rt::setfbp();
   intr45(0x103);
   for (int i = 0; i < count; ++i) intr41(i / 600 % 800, i % 600, 9);
   unlink(name.c_str());
+  rmdir(folder);
 }
 
 const probe_operation operations[] = {

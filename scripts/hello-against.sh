@@ -18,7 +18,7 @@ pcdir=$(dirname "$(find "$prefix" -name pirt.pc)")
 mkdir -p "$work"
 for way in $ways; do
   out=$work/$way
-  # A cross build searches only its target's root: name the package there.
+  # A cross build searches only its target's folders: name the package there.
   if [ -n "$toolchain" ]; then
     set -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dpirt_DIR="$(dirname "$pcdir")/cmake/pirt"
   else

@@ -1,19 +1,25 @@
 #!/bin/sh
-# Installs what the build and the tests need on Debian or Raspberry Pi OS;
-# with the argument "demo", only what the demo needs (make demo): a
-# compiler, CMake, and SDL2 for the viewer's window where there is a display.
-# As root it uses apt-get; otherwise it prints the commands to run.
+# Installs what the build and the tests need on Debian or Raspberry Pi OS.
+#   install-deps.sh        everything make test needs
+#   install-deps.sh demo   what make, make demo and make install need: a
+#                          compiler, CMake, libpng (the picture the demo
+#                          leaves) and pkg-config (programs built against
+#                          the installed library), and SDL2 for the viewer's
+#                          window where there is a display
+# As root it installs what is missing with apt-get; otherwise it prints every
+# command to run first, in order, and fails.
 set -e
 arch="$(dpkg --print-architecture 2>/dev/null || true)"
-packages="cmake make g++"
-foreign=""
+packages="cmake make g++ libpng-dev pkg-config"
+# Foreign architectures whose packages apt must list.
+architectures=""
 if [ "${1:-}" = "demo" ]; then
   # The viewer shows the demo in this terminal; a window needs SDL2, and
   # only where there is a display to open it on.
   [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages="$packages libsdl2-dev"
 else
-  packages="$packages libsdl2-dev libpng-dev libgif-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-    clang-format xvfb xdotool python3 pkg-config qemu-user"
+  packages="$packages libsdl2-dev libgif-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+    clang-format xvfb xdotool python3 qemu-user"
   # make deb and its tests: the packages and their checks.
   packages="$packages dpkg-dev lintian"
   # The ARM builds: a cross compiler for each ARM target that is not the
@@ -29,7 +35,7 @@ else
   # build, so installing them can upgrade the machine's packages to it.
   for target in armhf arm64; do
     [ "$arch" = "$target" ] && continue
-    foreign="$foreign $target"
+    architectures="$architectures $target"
     packages="$packages libsdl2-dev:$target libpng-dev:$target libgif-dev:$target libstdc++6:$target"
   done
   # The armel libgcc holds the division routines that the instruction
@@ -39,31 +45,42 @@ else
   # in make bench): Debian's armel toolchain, whose libraries run on the
   # ARM1176 model of qemu-arm.
   packages="$packages g++-arm-linux-gnueabi"
-  # The emulated machines boot on x86_64 hosts only.
+  # The emulated machines boot on x86_64 hosts only; their ARM kernels come
+  # from apt's lists of those architectures too (added above).
   [ "$arch" != "amd64" ] || packages="$packages qemu-system-x86 qemu-system-arm cpio kmod"
+  # make test-fresh: a minimal Debian root made from Debian's registry.
+  packages="$packages mmdebstrap"
 fi
+
 need=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
 done
-[ -z "$need" ] && exit 0
-# The architectures that dpkg does not know yet, of those the missing
-# packages are for.
-add=""
-for target in $foreign; do
-  case "$need" in *":$target"*) ;; *) continue ;; esac
-  dpkg --print-foreign-architectures | grep -qx "$target" || add="$add $target"
+foreign=""
+for a in $architectures; do
+  dpkg --print-foreign-architectures | grep -qx "$a" || foreign="$foreign $a"
 done
+[ -z "$need$foreign" ] && exit 0
+
+# The commands, in order: new architectures first, then fresh lists that
+# name every package, then the packages.
+commands=""
+for a in $foreign; do commands="$commands
+dpkg --add-architecture $a"; done
+commands="$commands
+apt-get update"
+[ -z "$need" ] || commands="$commands
+apt-get install --no-install-recommends$need"
+
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  for target in $add; do dpkg --add-architecture "$target"; done
+  for a in $foreign; do dpkg --add-architecture "$a"; done
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends $need
+  [ -z "$need" ] || apt-get install -y -qq --no-install-recommends $need
 else
-  echo "Missing packages:$need"
-  echo "Install them with:"
-  for target in $add; do echo "  sudo dpkg --add-architecture $target"; done
-  echo "  sudo apt-get update"
-  echo "  sudo apt-get install --no-install-recommends$need"
+  [ -z "$need" ] || echo "Missing packages:$need"
+  [ -z "$foreign" ] || echo "apt lists no packages of:$foreign"
+  echo "Run these once, then make again:"
+  echo "$commands" | sed -n 's/^./  sudo &/p'
   exit 1
 fi

@@ -43,6 +43,10 @@ unavailable() {
   echo "kernel-images: $machine: $*" >&2
   exit 0
 }
+# What root can mend with apt is a step of set-up for an ordinary user, not
+# a reason to skip: the summary counts such tests as failed and names the
+# commands (scripts/suite-summary.py).
+needs_setup() { unavailable "needs set-up: $*"; }
 
 command -v dpkg-deb >/dev/null || unavailable "dpkg-deb is missing"
 command -v depmod >/dev/null || unavailable "depmod is missing (Debian package kmod)"
@@ -50,7 +54,7 @@ command -v depmod >/dev/null || unavailable "depmod is missing (Debian package k
 # Foreign packages need their architecture in apt's lists (root only).
 if [ "$arch" != "$(dpkg --print-architecture)" ] &&
   ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-  [ "$(id -u)" -eq 0 ] || unavailable "apt does not list $arch packages; as root: dpkg --add-architecture $arch && apt-get update"
+  [ "$(id -u)" -eq 0 ] || needs_setup "sudo dpkg --add-architecture $arch && sudo apt-get update"
   dpkg --add-architecture "$arch"
   apt-get update -qq || true
 fi
@@ -65,7 +69,10 @@ if [ -z "$kpkg" ] && [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq || true
   kpkg=$(kernel_package)
 fi
-[ -n "$kpkg" ] || unavailable "apt knows no linux-image-$flavour:$arch"
+if [ -z "$kpkg" ]; then
+  [ "$(id -u)" -eq 0 ] || needs_setup "sudo apt-get update (apt knows no linux-image-$flavour:$arch)"
+  unavailable "apt knows no linux-image-$flavour:$arch"
+fi
 
 debs=$dir/debs
 mkdir -p "$debs"
@@ -73,8 +80,9 @@ fetch() { (cd "$debs" && apt-get download -qq "$1:$arch" 2>/dev/null); }
 for p in "$kpkg" busybox-static; do
   ls "$debs/${p}_"*.deb >/dev/null 2>&1 && continue
   # Lists older than the registry name versions it no longer has.
-  fetch "$p" || { [ "$(id -u)" -eq 0 ] && apt-get update -qq && fetch "$p"; } ||
-    unavailable "apt-get download $p:$arch failed"
+  fetch "$p" && continue
+  [ "$(id -u)" -eq 0 ] || needs_setup "sudo apt-get update (apt-get download $p:$arch failed)"
+  { apt-get update -qq && fetch "$p"; } || unavailable "apt-get download $p:$arch failed"
 done
 
 tree=$dir/tree

@@ -19,14 +19,18 @@ picture="$(dirname "$build")/demo.png"
 if [ -x "$build/bin/vscreen" ]; then
   echo "Keys: 0-9 set the speed, Esc lets the sorts finish and ends the demo."
   rm -f "$picture"
-  # A viewer built without libpng shows the demo but keeps no picture.
+  # A viewer built without libpng shows the demo but keeps no picture; its
+  # help offers --png only when it can write one.
   set --
-  grep -q '^PNG_LIBRARY_RELEASE:FILEPATH=/' "$build/CMakeCache.txt" 2>/dev/null &&
-    set -- --png "$picture"
+  "$build/bin/vscreen" --help | grep -q -- '--png' && set -- --png "$picture"
   "$build/bin/vscreen" run --output auto "$@" \
     --keys "0-9 set the speed, Esc ends the demo" -- "$program"
   status=$?
-  [ -f "$picture" ] && echo "The picture before the return to text mode is in $picture."
+  if [ -f "$picture" ]; then
+    echo "The picture before the return to text mode is in $picture."
+  elif [ $# -eq 0 ]; then
+    echo "No picture kept: this viewer was built without libpng (libpng-dev)."
+  fi
   exit $status
 fi
 echo "No writable text console here: running on the virtual screen $screen."

@@ -16,6 +16,8 @@ status=0
 (cd "$dir" && ctest --output-on-failure --progress --output-junit "$PWD/ctest-results.xml" "$@") ||
   status=$?
 seconds=$(($(date +%s) - start))
-line=$(python3 "$(dirname "$0")/suite-summary.py" "$name" "$results" "$seconds" "$status")
+# A suite whose tests wait for set-up fails, though ctest passed.
+line=$(python3 "$(dirname "$0")/suite-summary.py" "$name" "$results" "$seconds" "$status") ||
+  [ "$status" -ne 0 ] || status=1
 echo "$line" | tee "$summary_dir/$name"
 exit "$status"

@@ -4,12 +4,17 @@
    suite-summary.py NAME RESULTS.xml SECONDS CTEST_STATUS
 
 Skipped tests are counted and their reasons named: a suite in which no test
-ran never reads "passed".
+ran never reads "passed". A test skipped for a reason that starts with
+"needs set-up: " waits for commands that an ordinary user can run (with
+sudo): the suite fails, naming them, until they are done. Exits 1 when the
+line reads FAILED.
 """
 import collections
 import re
 import sys
 import xml.etree.ElementTree as ET
+
+SET_UP = "needs set-up: "
 
 
 def skip_reason(testcase):
@@ -30,14 +35,26 @@ def main():
         cases = list(ET.parse(results).getroot().iter("testcase"))
     except (OSError, ET.ParseError):
         print(f"{name:<12} FAILED: no test report (ctest status {status})")
-        return
+        return 1
     total = len(cases)
     failed = sum(1 for c in cases if c.get("status") == "fail")
     skipped = [c for c in cases if c.get("status") == "notrun"]
     reasons = collections.Counter(skip_reason(c) for c in skipped)
+    set_up = {r[len(SET_UP) :]: n for r, n in reasons.items() if r.startswith(SET_UP)}
+    for r in list(reasons):
+        if r.startswith(SET_UP):
+            del reasons[r]
+    waiting = sum(set_up.values())
     ran = total - len(skipped)
     why = "; ".join(f"{r} ({n})" if len(reasons) > 1 else r for r, n in reasons.most_common())
-    if status != 0 or failed:
+    if set_up:
+        # New architectures first: the lists' update follows them.
+        ordered = sorted(set_up, key=lambda c: (not c.startswith("sudo dpkg"), c))
+        line = f"FAILED: {waiting} of {total} tests wait for set-up: run " + "; ".join(ordered)
+        line += ", then make test again"
+        if failed:
+            line += f"; {failed} failed"
+    elif status != 0 or failed:
         line = f"FAILED: {failed} of {total} tests failed (ctest status {status})"
         if skipped:
             line += f", {len(skipped)} skipped: {why}"
@@ -50,7 +67,8 @@ def main():
     else:
         line = f"passed: {total} tests in {took}"
     print(f"{name:<12} {line}")
+    return 1 if line.startswith("FAILED") else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -21,8 +21,9 @@
 # With a toolchain file the packages are for another architecture: hello is
 # cross-built and runs under qemu, and so do the programs, with the target's
 # libc and libraries from Debian's multiarch packages (installed by
-# scripts/install-deps.sh) as on the machine they are made for. The cross
-# toolchain's own libc is of another build and is not mixed in. One summary line goes to $RT_SUMMARY.
+# scripts/install-deps.sh) as on the machine they are made for: the cross
+# toolchain's own libc is another build of it, which its loader must not
+# mix with theirs. One summary line goes to $RT_SUMMARY.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$1
@@ -113,7 +114,8 @@ ran="$ran programs"
 # hello left its framed greeting on its virtual screen; the viewer runs the
 # same program (the emulator with it for another architecture, since
 # qemu's execve runs host programs only) and writes its last picture.
-# Both come from the same libpng writer: the files are the same.
+# Both write the same picture with the same libpng settings: the files are
+# the same, byte for byte.
 run() {
   if [ -n "$emulator" ]; then "$emulator" "$@"; else "$@"; fi
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/kernel_signals.h"
 #include "devices/devices.h"
 
 namespace rt {
@@ -16,6 +17,7 @@ namespace {
 termios saved_terminal;
 pid_t owner = 0;  // children made later by fork leave the screen alone
 pthread_t main_thread;
+pid_t main_thread_id = 0;
 screen_restorer volatile restore_screen = nullptr;
 
 // Every signal whose default action ends the process, except SIGPIPE,
@@ -35,7 +37,8 @@ constexpr fatal_signal fatal_signals[] = {
     {SIGSYS, true},
 };
 
-// The real-time signals end the process too; none is a fault.
+// The real-time signals end the process too; none is a fault. Those that
+// glibc keeps below SIGRTMIN are handled apart (kernel_signals.h).
 template <typename Each>
 void for_each_fatal_signal(Each each) {
   for (const fatal_signal& s : fatal_signals) each(s.sig, s.fault);
@@ -62,25 +65,41 @@ void restore_screen_guarded() {
   restoring = 0;
 }
 
-[[noreturn]] void die_of(int sig) {
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  _exit(128 + sig);  // not reached: the default action ends the process
-}
+// Not marked [[noreturn]], nor ending in a call that is: before such a
+// call AddressSanitizer does its stack bookkeeping, which takes its
+// allocator's lock, and a signal that came inside malloc would wait on
+// that lock for ever. die_of_default never returns.
+void die_of(int sig) { die_of_default(sig); }
 
 // A fault in a helper thread (the screen relay) is the application
 // thread's to handle: that one owns the terminal and the restore. The
 // helper stops where it is and ends with the process.
 [[noreturn]] void hand_to_main_thread(int sig) {
-  if (first_signal == 0) pthread_kill(main_thread, sig);
+  if (first_signal == 0) send_to_thread(main_thread_id, sig);
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, nullptr);
   for (;;) pause();
+}
+
+// A write-out that never ends (a printer that takes nothing, a pipe that
+// nobody reads) must not keep a dying process: after this long the first
+// signal ends it where it stands.
+constexpr unsigned write_out_seconds = 5;
+
+void on_write_out_overdue(int) { die_of(first_signal); }
+
+void bound_the_write_out() {
+  struct sigaction overdue {};
+  overdue.sa_handler = on_write_out_overdue;
+  overdue.sa_flags = SA_ONSTACK;
+  sigfillset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGALRM);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  alarm(write_out_seconds);
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
@@ -91,15 +110,34 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
     if (info->si_code <= 0) return;
     if (restoring) siglongjmp(restorer_fault, 1);
     die_of(first_signal);
+    return;
   }
   first_signal = sig;
   // The terminal first: nothing after it may keep the user's shell raw.
   if (getpid() == owner) ioctl(0, TCSETSF, &saved_terminal);
   // Output the process wrote but still buffers is not lost.
+  bound_the_write_out();
   write_out5_now();
   write_out3_now();
   if (getpid() == owner) restore_screen_guarded();
   die_of(sig);
+}
+
+struct sigaction fatal_action(bool fault) {
+  struct sigaction action {};
+  action.sa_sigaction = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  for_each_fatal_signal([&](int sig, bool is_fault) {
+    if (!is_fault) sigaddset(&action.sa_mask, sig);
+  });
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | (fault ? SA_NODEFER : 0);
+  return action;
+}
+
+bool handled(int sig) {
+  struct sigaction found {};
+  return sigaction(sig, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) &&
+         found.sa_sigaction == on_fatal_signal;
 }
 
 }  // namespace
@@ -108,24 +146,24 @@ void install_fatal_handlers(const termios& saved) {
   saved_terminal = saved;
   owner = getpid();
   main_thread = pthread_self();
+  main_thread_id = gettid();
   stack_t stack{};
   stack.ss_sp = handler_stack;
   stack.ss_size = sizeof handler_stack;
   sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_sigaction = on_fatal_signal;
-  sigemptyset(&action.sa_mask);
-  for_each_fatal_signal([&](int sig, bool fault) {
-    if (!fault) sigaddset(&action.sa_mask, sig);
-  });
   for_each_fatal_signal([&](int sig, bool fault) {
     // A signal ignored at start (SIGHUP under nohup, SIGINT and SIGQUIT
     // for a background job) stays ignored.
     struct sigaction found {};
     if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | (fault ? SA_NODEFER : 0);
+    const struct sigaction action = fatal_action(fault);
     sigaction(sig, &action, nullptr);
   });
+  // glibc's own signals take the handler as the kernel has it for a signal
+  // glibc installed it for, SIGRTMIN (not a fault, and unused elsewhere).
+  for (int sig = first_kept_signal; sig < SIGRTMIN; ++sig) {
+    if (handled(SIGRTMIN)) handle_like(sig, SIGRTMIN);
+  }
   // Raw input delivers Ctrl-Z as a character; a stop request from outside
   // would leave the terminal raw under the shell.
   signal(SIGTSTP, SIG_IGN);
@@ -133,11 +171,14 @@ void install_fatal_handlers(const termios& saved) {
 
 bool owns_terminal() { return getpid() == owner; }
 
-int parent_end_signal() {
-  struct sigaction found {};
-  const bool handled = sigaction(SIGHUP, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) &&
-                       found.sa_sigaction == on_fatal_signal;
-  return handled ? SIGHUP : SIGKILL;
+int take_parent_end_signal() {
+  if (handled(SIGHUP)) return SIGHUP;
+  // SIGHUP ignored at start (nohup) stays ignored, for the terminal's
+  // hang-up; the child takes SIGTERM for its parent's end, whatever the
+  // start found, since nothing else ends it once its parent is gone.
+  const struct sigaction action = fatal_action(false);
+  sigaction(SIGTERM, &action, nullptr);
+  return SIGTERM;
 }
 
 sigset_t held_in_helper_threads() {

@@ -18,10 +18,12 @@ void install_fatal_handlers(const termios& saved);
 // the terminal and the screen to it.
 bool owns_terminal();
 
-// The signal that ends a child when its parent has ended: SIGHUP, as when
-// the terminal closes, so that the child writes out its own buffered
-// output first; SIGKILL where SIGHUP was ignored at start.
-int parent_end_signal();
+// The signal that ends a child when its parent has ended, handled so that
+// the child writes out its own buffered output first (within a few
+// seconds): SIGHUP, as when the terminal closes; where SIGHUP was ignored
+// at start (nohup), SIGTERM, which the child then handles whatever the
+// start found. Called in the child.
+int take_parent_end_signal();
 
 // The signal mask of a helper thread: everything waits for the
 // application's thread except a fault of the helper's own, which ends the

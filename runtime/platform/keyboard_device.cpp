@@ -26,10 +26,20 @@ bool is_regular_file(int fd) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The first keyboard found in the input folder, -1 before or without one.
+int32_t first_keyboard = -1;
+
 // The flags byte of the state file named by RT_KEYBOARD, opened for each
-// read so that a file made anew under the same name is seen.
+// read so that a file made anew under the same name is seen; without the
+// name, of the state file that stands first in the input folder. The
+// system's event device is never asked: it keeps no flags.
 bool state_file_flags(uint8_t& byte) {
-  const int fd = open(keyboard_event_path(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const char* named = std::getenv("RT_KEYBOARD");
+  if (!(named && *named)) {
+    return first_keyboard >= 0 && is_regular_file(first_keyboard) &&
+           pread(first_keyboard, &byte, 1, keyboard_file_flags_at) == 1;
+  }
+  const int fd = open(named, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const bool read = is_regular_file(fd) && pread(fd, &byte, 1, keyboard_file_flags_at) == 1;
   close(fd);
@@ -57,7 +67,6 @@ namespace {
 
 // The keyboards after the first, whose held keys join the first one's.
 constexpr int most_keyboards = 8;
-int32_t first_keyboard = -1;
 int32_t more_keyboards[most_keyboards];
 int more_count = 0;
 

@@ -13,7 +13,6 @@ const char* from_environment(const char* name, const char* fallback) {
 }  // namespace
 
 const char* framebuffer_path() { return from_environment("FRAMEBUFFER", "/dev/fb0"); }
-const char* keyboard_event_path() { return from_environment("RT_KEYBOARD", "/dev/input/event0"); }
 const char* input_folder() { return from_environment("RT_INPUT_DIR", "/dev/input"); }
 const char* mouse_path() { return from_environment("RT_MOUSE", "/dev/input/mice"); }
 const char* printer_path() { return from_environment("RT_PRINTER", "/dev/usb/lp0"); }

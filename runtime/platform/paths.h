@@ -5,10 +5,9 @@
 
 namespace rt {
 
-const char* framebuffer_path();     // FRAMEBUFFER, default /dev/fb0
-const char* keyboard_event_path();  // RT_KEYBOARD, default /dev/input/event0
-const char* input_folder();         // RT_INPUT_DIR, default /dev/input: where keyboards are sought
-const char* mouse_path();           // RT_MOUSE, default /dev/input/mice
-const char* printer_path();         // RT_PRINTER, default /dev/usb/lp0
+const char* framebuffer_path();  // FRAMEBUFFER, default /dev/fb0
+const char* input_folder();      // RT_INPUT_DIR, default /dev/input: where keyboards are sought
+const char* mouse_path();        // RT_MOUSE, default /dev/input/mice
+const char* printer_path();      // RT_PRINTER, default /dev/usb/lp0
 
 }  // namespace rt

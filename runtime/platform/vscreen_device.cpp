@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/new_file.h"
 #include "platform/sixtieths.h"
 #include "platform/vscreen_layout.h"
 
@@ -87,18 +89,34 @@ geometry startup_mode() {
   return g;
 }
 
+// Whether the file may reach end bytes: growing a file past the process's
+// file-size limit (ulimit -f) fails with EFBIG and raises SIGXFSZ, which
+// would end the program where the mode should only be refused.
+bool may_reach(int fd, uint64_t end) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  rlimit limit{};
+  if (end <= static_cast<uint64_t>(st.st_size) || getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY || end <= limit.rlim_cur) {
+    return true;
+  }
+  errno = EFBIG;
+  return false;
+}
+
 bool grow_file(int fd, uint64_t bytes) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return false;
   if (static_cast<uint64_t>(st.st_size) >= bytes) return true;
-  return ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  return may_reach(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes)) == 0;
 }
 
 // Gives bytes at offset blocks of their own, so that pixels mapped there
 // never fault on a full filesystem; the rest of the file stays a hole.
 bool reserve(int fd, uint64_t offset, uint64_t bytes) {
-  const int error =
-      bytes ? posix_fallocate(fd, static_cast<off_t>(offset), static_cast<off_t>(bytes)) : 0;
+  if (bytes == 0) return true;
+  if (!may_reach(fd, offset + bytes)) return false;
+  const int error = posix_fallocate(fd, static_cast<off_t>(offset), static_cast<off_t>(bytes));
   errno = error;
   return error == 0;
 }
@@ -147,10 +165,12 @@ bool initialise(int fd, const device_kind& kind) {
   h.live_order = kind.order;
   const bool made = grow_file(fd, vscreen::file_bytes(h)) && reserve_live(fd, h.live) &&
                     pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  if (made) return true;
   // A screen that could not be made stays empty, so that an open with room
-  // to spare makes it later.
-  if (!made && ftruncate(fd, 0) != 0) return false;
-  return made;
+  // to spare makes it later; the reason stays the first failure's.
+  const int error = errno;
+  if (ftruncate(fd, 0) == 0) errno = error;
+  return false;
 }
 
 header* map_header(int fd) {
@@ -277,7 +297,7 @@ int put_var(open_screen& s, fb_var_screeninfo& var) {
     if (!reserve_live(s.fd,
                       vscreen::live_bytes(next) > vscreen::live_bytes(h.live) ? next : h.live))
       return fail(errno);
-    if (new_mode && !change_mode(s, next)) return fail(ENOMEM);
+    if (new_mode && !change_mode(s, next)) return -1;
     h.live = next;
     h.live_order = s.kind.order;
     ++h.generation;
@@ -331,10 +351,11 @@ bool names_virtual_screen(const char* path) {
 
 namespace {
 
-// Takes fd into the table. A new or empty file becomes a screen in the
-// start-up mode; any other file is a screen only when its header is sound
-// and the file holds all it describes. Nothing else is ever written over.
-int adopt(int fd, const device_kind& kind, bool in_memory = false) {
+// Takes fd into the table. A file this process has just made (make) or an
+// empty one it may take as new becomes a screen in the start-up mode; any
+// other file is a screen only when its header is sound and the file holds
+// all it describes. Nothing else is ever written over.
+int adopt(int fd, const device_kind& kind, bool make, bool in_memory = false) {
   open_screen* slot = free_slot();
   if (!slot) {
     ::close(fd);
@@ -346,10 +367,17 @@ int adopt(int fd, const device_kind& kind, bool in_memory = false) {
     file_lock lock(fd);
     struct stat st {};
     header h{};
-    const bool ready =
-        fstat(fd, &st) == 0 && (st.st_size > 0 || initialise(fd, kind)) && fstat(fd, &st) == 0 &&
-        pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
-        vscreen::valid(h, static_cast<uint64_t>(st.st_size)) && reserve_live(fd, h.live);
+    bool ready = fstat(fd, &st) == 0;
+    if (ready && st.st_size == 0) {
+      ready = make && initialise(fd, kind) && fstat(fd, &st) == 0;
+      if (!ready && make) error = errno;
+    }
+    ready = ready && pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+            vscreen::valid(h, static_cast<uint64_t>(st.st_size));
+    if (ready && !reserve_live(fd, h.live)) {
+      ready = false;
+      error = errno;
+    }
     if (ready) head = map_header(fd);
     if (ready && !head) error = errno;
   }
@@ -361,13 +389,28 @@ int adopt(int fd, const device_kind& kind, bool in_memory = false) {
   return fd;
 }
 
+// Whether an empty file found at the name may become a new screen: only a
+// plain file of this user's with no other name, never one reached through
+// a link, so that no one else's file is made into a screen.
+bool may_take_as_new(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid();
+}
+
 }  // namespace
 
 int open(const char* path) {
   if (!free_slot()) return fail(EMFILE);
-  const int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = create_new_file(path, O_RDWR, 0666);
+  if (fd >= 0) return adopt(fd, kind_from_environment(), true);
+  if (errno != EEXIST) return -1;
+  // Something is there: a screen of its own, or a link to one, is opened
+  // as it is; an empty file only when it may be taken as new.
+  fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  bool make = fd >= 0 && may_take_as_new(fd);
+  if (fd < 0 && errno == ELOOP) fd = ::open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
-  return adopt(fd, kind_from_environment());
+  return adopt(fd, kind_from_environment(), make);
 }
 
 int memory_file() { return memfd_create("rt-screen", MFD_CLOEXEC); }
@@ -380,7 +423,7 @@ int open_memory(int file) {
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
   int fd = ::open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) fd = fcntl(file, F_DUPFD_CLOEXEC, 0);  // no /proc: shared, but open
-  return fd < 0 ? -1 : adopt(fd, device_kind{}, true);
+  return fd < 0 ? -1 : adopt(fd, device_kind{}, true, true);
 }
 
 bool is_virtual(int fd) { return find(fd) != nullptr; }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/device_open.h"
 #include "platform/paths.h"
 #include "runtime.h"
 
@@ -45,7 +46,10 @@ void readmice() {
 extern "C" {
 
 int32_t intr85() {
-  int fd = open(rt::mouse_path(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // The viewer's mouse is a FIFO; a folder, a socket or a block device is
+  // no mouse.
+  const int fd =
+      rt::open_device(rt::mouse_path(), O_RDONLY | O_NONBLOCK, rt::stand_in::file_or_fifo);
   if (opened >= 0) close(opened);
   opened = fd;
   dseg.micefd = fd;

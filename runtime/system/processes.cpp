@@ -18,7 +18,7 @@ namespace {
 // on drawing over the screen its parent has given back, spinning a core.
 // A parent that ended before the request took hold is caught by its pid.
 void end_with_parent(pid_t parent) {
-  const int sig = rt::parent_end_signal();
+  const int sig = rt::take_parent_end_signal();
   prctl(PR_SET_PDEATHSIG, sig);
   if (getppid() != parent) raise(sig);
 }

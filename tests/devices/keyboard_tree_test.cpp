@@ -4,7 +4,9 @@
 // keyboard (a power button, a CEC input, a mouse).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/kd.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -127,6 +129,21 @@ TEST(KeyboardCapability, EveryLetterMakesAKeyboard) {
     for (int i = c.first; i < c.end; ++i) bits[letters[i] / 8] |= 1 << (letters[i] % 8);
     EXPECT_EQ(rt::has_every_letter_key(bits), c.keyboard);
   }
+}
+
+// The lock flags come from the state file that the input folder holds
+// first (byte 16), as its held keys do; the system's event0, which keeps
+// no flags, is never opened for them.
+TEST_F(KeyboardTree, LockFlagsComeFromTheFoldersStateFile) {
+  not_a_keyboard("event0");
+  std::string state = held({17});
+  state[rt::keyboard_file_flags_at] = 4;  // Caps Lock
+  tree_.write("event2", state);
+  keys_after_start();
+  uint8_t flags = 0;
+  if (ioctl(0, KDGKBLED, &flags) == 0) GTEST_SKIP() << "standard input is a console";
+  ASSERT_TRUE(rt::system_keyboard_flags(flags));
+  EXPECT_EQ(flags, 4);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Every shell block of README.md and docs/*.md that is marked runnable
 // (its fence reads ```sh runnable) runs on this build, and must succeed. A
 // block whose lines start with "$ " is a transcript: its commands run in one
-// shell and together must print the other lines of the block, as a terminal
-// shows them (carriage returns and blanks at the ends of lines unseen).
+// shell and together must print exactly the other lines of the block, blanks
+// at line ends included; only the carriage return of a "\r\n" line end,
+// which a terminal shows as nothing, is dropped.
 // Other blocks run as one script under sh -e. The working folder looks like
 // the repository root (its entries linked, build/native this build), and
 // HOME is an empty folder of its own, so what the commands write stays in a
@@ -99,14 +100,12 @@ std::set<std::string> entries(const std::string& folder) {
   return names;
 }
 
-// Each line without the carriage returns and blanks at its end.
+// The output with each "\r\n" line end as "\n": every other byte counts,
+// so a blank the program prints before its line end must be in the block.
 std::string as_shown(const std::string& text) {
-  std::string shown, line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    shown += line + "\n";
-  }
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) shown += text[i];
   return shown;
 }
 

@@ -1,13 +1,17 @@
 // Mouse input: packets through a pipe where the mouse device would be.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
 #include "runtime.h"
 #include "system/mouse.h"
 
@@ -203,6 +207,38 @@ TEST_F(MouseOpen, AMissingDeviceLeavesThePositionAlone) {
   EXPECT_EQ(dseg.mickx, 5);
   EXPECT_EQ(dseg.mouseptron, 1);
   EXPECT_EQ(intr86()[0], 12);
+}
+
+// Only a device, a FIFO (the viewer's mouse) or a regular file stands for
+// the mouse: a folder or a socket is none.
+TEST_F(MouseOpen, OnlyADeviceAFifoOrAFileIsAMouse) {
+  rt_test::temp_folder folder;
+  fifo_ = folder.path("fifo");
+  ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+  folder.write("file", "");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = folder.path("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    std::string path;
+    int32_t opened;
+  } cases[] = {{"/dev/null", -1},
+               {fifo_, -1},
+               {folder.path("file"), -1},
+               {folder.path("socket"), 0},
+               {folder.path(""), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("RT_MOUSE", c.path.c_str(), 1);
+    EXPECT_EQ(intr85(), c.opened);
+    EXPECT_EQ(dseg.micefd >= 0, c.opened != 0);
+  }
+  close(listener);
+  fifo_.clear();
 }
 
 }  // namespace

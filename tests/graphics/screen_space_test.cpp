@@ -132,9 +132,10 @@ TEST_F(ScreenTest, AReaderOfAScreenCutShortGetsNothingAndNeverFaults) {
 }
 
 // Sets mode 0x103 under a file-size limit at the file's length: 0 when it
-// is refused with the messages and leaves the screen as it was.
+// is refused with the messages and leaves the screen as it was. SIGXFSZ
+// stays at its default: the file is never grown past the limit at all.
 int mode_set_at_the_size_limit(const std::string& path) {
-  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
   const rlim_t at = length_of(path);
   const rlimit limit{at, at};
   setrlimit(RLIMIT_FSIZE, &limit);

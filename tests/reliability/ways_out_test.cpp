@@ -17,6 +17,7 @@
 #include <iterator>
 #include <thread>
 
+#include "core/kernel_signals.h"
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "platform/vscreen_device.h"
@@ -171,16 +172,22 @@ TEST_F(WaysOut, LargeStartUpModesComeBackWithTheirPages) {
 }
 
 // Every signal whose default action ends the process (SIGPIPE only makes
-// the write fail). QEMU's user mode keeps the highest real-time signal for
-// itself, so under emulation that one is left out.
+// the write fail), 32 and 33 too, which glibc keeps for itself. QEMU's
+// user mode keeps the highest real-time signal for itself and does not
+// pass 32 and 33 on to the program (they end qemu itself), so under
+// emulation those are left out.
 TEST_F(WaysOut, FatalSignalsRestoreAndKeepTheirCause) {
   const char* emulator = std::getenv("RT_TEST_EMULATOR");
   const bool emulated = emulator && *emulator;
+  // Some runners start their commands with 32 and 33 ignored, which the
+  // application would inherit and keep ignored (as it keeps any signal
+  // ignored at start); glibc's signal() cannot put them back.
+  for (int sig = rt::first_kept_signal; sig < SIGRTMIN; ++sig) rt::set_default_action(sig);
   for (int sig :
-       {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,       SIGABRT,
-        SIGINT,  SIGTRAP,   SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,      SIGXFSZ,
-        SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX}) {
-    if (emulated && sig == SIGRTMAX) continue;
+       {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGBUS,       SIGFPE,   SIGILL,  SIGABRT, SIGINT,
+        SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,  SIGSTKFLT,    SIGXCPU,  SIGXFSZ, SIGIO,   SIGVTALRM,
+        SIGPROF, SIGPWR,  SIGSYS,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX, 32,      33}) {
+    if (emulated && (sig == SIGRTMAX || (sig < SIGRTMIN && sig >= 32))) continue;
     SCOPED_TRACE(sig);
     auto app = start("keys");
     kill(app->pid(), sig);
@@ -368,6 +375,51 @@ TEST_F(WaysOut, ForkedProcessesWriteOnlyTheirOwnBufferedOutput) {
     };
     EXPECT_EQ(sorted(contents(printer_)), sorted(std::string(10, 'p') + c.added));
     EXPECT_EQ(sorted(contents(file)), sorted(std::string(10, 'f') + c.added));
+  }
+}
+
+// Under nohup (SIGHUP ignored at start) the children still write out what
+// they hold when their parent ends, whichever way it ends.
+TEST_F(WaysOut, UnderNohupChildrenWriteTheirBuffersWhenTheParentEnds) {
+  using reliability_test::processes_in_session;
+  using reliability_test::zombies;
+  const struct {
+    int sig;
+    const char* written;  // the parent's 10 bytes, then each child's number
+  } cases[] = {{SIGTERM, "pppppppppp123"}, {SIGKILL, "123"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
+    const std::string file = folder_.path("device3");
+    std::remove(file.c_str());
+    std::ofstream{printer_, std::ios::trunc};
+    std::unique_ptr<pty_app> app;
+    {
+      ignoring ignored(SIGHUP);
+      app = std::make_unique<pty_app>(
+          rt_test::app_path("reliability_ways_out"),
+          std::vector<std::string>{"inherited", file, "wait"},
+          std::vector<std::string>{"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x720x16",
+                                   "RT_PRINTER=" + printer_});
+    }
+    ASSERT_TRUE(app->wait_for("children;")) << app->output();
+    for (const char* child : {"child 1;", "child 2;", "child 3;"}) {
+      ASSERT_TRUE(app->wait_for(child)) << app->output();
+    }
+    kill(app->pid(), c.sig);
+    app->wait_exit();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (processes_in_session(app->pid(), zombies::left_out) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(processes_in_session(app->pid(), zombies::left_out), 0) << "children left";
+    auto sorted = [](std::string s) {
+      std::sort(s.begin(), s.end());
+      return s;
+    };
+    std::string file_bytes = c.written;
+    std::replace(file_bytes.begin(), file_bytes.end(), 'p', 'f');
+    EXPECT_EQ(sorted(contents(printer_)), sorted(c.written));
+    EXPECT_EQ(sorted(contents(file)), sorted(file_bytes));
   }
 }
 

@@ -43,6 +43,25 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->program, (std::vector<std::string>{"demo", "--zoom", "x"}));
 }
 
+// A value after '=' reads as the same value in the next word.
+TEST(Options, ValuesAfterAnEqualsSignReadAsTheNextWord) {
+  std::string error;
+  const auto joined = viewer::parse_options({"run", "--output=framebuffer=/dev/fb1", "--zoom=3",
+                                             "--mode=800x600x8", "--keys=a=b", "--", "p"},
+                                            error);
+  ASSERT_TRUE(joined) << error;
+  const auto apart = viewer::parse_options({"run", "--output", "framebuffer=/dev/fb1", "--zoom",
+                                            "3", "--mode", "800x600x8", "--keys", "a=b", "--", "p"},
+                                           error);
+  ASSERT_TRUE(apart) << error;
+  EXPECT_EQ(joined->output, apart->output);
+  EXPECT_EQ(joined->framebuffer_device, "/dev/fb1");
+  EXPECT_EQ(joined->zoom, 3);
+  EXPECT_EQ(joined->mode, apart->mode);
+  EXPECT_EQ(joined->keys, "a=b");
+  EXPECT_EQ(joined->program, apart->program);
+}
+
 TEST(Options, DefaultsAndOutputs) {
   std::string error;
   const struct {
@@ -76,6 +95,12 @@ TEST(Options, RejectsMistakes) {
       {"run", "--output", "window=x", "--", "p"},
       {"run", "--output", "framebuffer=", "--", "p"},
       {"run", "--colour", "red", "--", "p"},
+      {"run", "--mode", "junk", "--", "p"},
+      {"run", "--mode=800x600x12", "--", "p"},
+      {"run", "--screen", "s.png", "--", "p"},
+      {"run", "--zoom=", "--", "p"},
+      {"run", "--record=", "--", "p"},
+      {"run", "--keys"},
   };
   for (const auto& args : cases) {
     std::string error;
@@ -103,6 +128,10 @@ TEST(Options, PartsThisBuildLacksAreRefusedByName) {
       EXPECT_NE(error.find(std::string("built without ") + c.named), std::string::npos) << error;
     }
   }
+  // Nor does the help offer what the build cannot do.
+  EXPECT_EQ(viewer::usage().find("--png") != std::string::npos, viewer::png_built);
+  EXPECT_NE(viewer::usage_of(true).find("--png FILE.png"), std::string::npos);
+  EXPECT_EQ(viewer::usage_of(false).find("--png"), std::string::npos);
   // auto never needs the window.
   std::string error;
   EXPECT_TRUE(viewer::parse_options({"run", "--", "p"}, error)) << error;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "harness/other_user.h"
 #include "harness/pty_app.h"
 #include "harness/temp_folder.h"
 #include "png_file.h"
@@ -140,6 +142,142 @@ TEST(ViewerCommand, AnUnusableFramebufferIsNamedWithItsReason) {
     EXPECT_NE(o.out.find("Error setting variable information.\n"), std::string::npos) << o.out;
     EXPECT_NE(o.err.find("framebuffer " + c.path + ": " + c.reason + "\n"), std::string::npos)
         << o.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Every argument is checked before any file is touched, the output paths
+// too: a run that could not keep its pictures does not start.
+TEST(ViewerCommand, BadArgumentsAndOutputsStopTheRunBeforeAnythingIsTouched) {
+  temp_folder folder;
+  const std::string keep = folder.path("keep.vscreen");
+  std::ofstream(keep) << "kept";
+  const std::string ran = folder.path("ran");
+  struct {
+    std::vector<std::string> options;
+    std::string said;
+  } const cases[] = {
+      {{"--mode", "junk"}, "bad or missing value for --mode"},
+      {{"--mode=junk"}, "bad or missing value for --mode"},
+      {{"--zoom=0"}, "bad or missing value for --zoom"},
+      {{"--record", folder.path("missing/run.gif")}, "No such file or directory"},
+      {{"--png", "/proc/last.png"}, "cannot write /proc/last.png"},
+      {{"--png", folder.path("")}, "Is a directory"},
+      {{"--record=" + folder.path("")}, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {VSCREEN_PATH, "run", "--output", "none", "--screen", keep};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"--", "/bin/sh", "-c", "touch " + ran});
+    SCOPED_TRACE(testing::PrintToString(argv));
+    const outcome o = run(argv);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    EXPECT_EQ(contents(keep), "kept");
+    EXPECT_FALSE(exists(ran)) << "the program ran";
+  }
+}
+
+// Options take their values after '=' as well as in the next word, in both
+// tools; vscreen-png takes --kept wherever it stands.
+TEST(ViewerCommand, OptionsTakeValuesAfterAnEqualsSignInBothTools) {
+  if (!viewer::png_built) GTEST_SKIP() << "this vscreen has no --png";
+  temp_folder folder;
+  const std::string screen = folder.path("kept.vscreen"), png = folder.path("last.png");
+  const outcome o = run({VSCREEN_PATH, "run", "--output=none", "--screen=" + screen, "--png=" + png,
+                         "--", rt_test::app_path("graphics_screen_demo")});
+  ASSERT_TRUE(o.ended);
+  ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_TRUE(viewer::read_png(png));
+  std::string first;
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{VSCREEN_PNG_PATH, "--kept", screen, png},
+        std::vector<std::string>{VSCREEN_PNG_PATH, screen, png, "--kept"},
+        std::vector<std::string>{VSCREEN_PNG_PATH, screen, "--kept", png}}) {
+    SCOPED_TRACE(testing::PrintToString(argv));
+    std::remove(png.c_str());
+    const outcome p = run(argv);
+    EXPECT_EQ(p.status, 0) << p.err;
+    const auto picture = viewer::read_png(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 800) << "the kept page, the program's own";
+    if (first.empty()) first = contents(png);
+    EXPECT_EQ(contents(png), first);
+  }
+  const outcome bad = run({VSCREEN_PNG_PATH, "--kept=yes", screen, png});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("usage: vscreen-png"), std::string::npos) << bad.err;
+}
+
+// Root's viewer writes its pictures into a folder of another user's, where
+// that user has put links to a file of root's: the links are replaced, the
+// file is left alone.
+TEST(ViewerCommand, OutputsReplaceLinksAtTheirNamesAndNeverFollowThem) {
+  if (!viewer::png_built) GTEST_SKIP() << "this vscreen has no --png";
+  temp_folder shared, mine;
+  ASSERT_EQ(chmod(shared.path("").c_str(), 01777), 0);
+  const rt_test::other_user other;
+  if (other.there()) {
+    ASSERT_EQ(chown(shared.path("").c_str(), other.uid(), other.gid()), 0);
+  } else {
+    std::printf("the links are this user's: %s\n", other.why_not().c_str());
+  }
+  const std::string victim = mine.path("victim");
+  std::ofstream(victim) << "root's";
+  std::vector<std::string> argv = {VSCREEN_PATH, "run", "--output", "none"};
+  for (const char* name : {"last.png", "run.gif"}) {
+    const std::string link = shared.path(name);
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    if (other.there()) {
+      ASSERT_EQ(lchown(link.c_str(), other.uid(), other.gid()), 0);
+    }
+    argv.insert(argv.end(), {std::string("--") + (name[0] == 'l' ? "png" : "record"), link});
+  }
+  argv.insert(argv.end(), {"--", rt_test::app_path("graphics_screen_demo")});
+  const outcome o = run(argv);
+  ASSERT_TRUE(o.ended);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(contents(victim), "root's");
+  struct stat st {};
+  ASSERT_EQ(lstat(shared.path("last.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was followed, not replaced";
+  EXPECT_TRUE(viewer::read_png(shared.path("last.png")));
+}
+
+// Under a file-size limit (in KiB, as bash counts) the viewer refuses a
+// new screen longer than the limit, saying why, and a program whose mode
+// change does not fit beside its screen is refused that mode and goes on:
+// neither is ended by SIGXFSZ (status 153).
+TEST(ViewerCommand, AFileSizeLimitIsToldNotDiedOf) {
+  if (!viewer::png_built) GTEST_SKIP() << "this vscreen has no --png";
+  temp_folder folder;
+  const std::string png = folder.path("last.png");
+  const struct {
+    const char* limit_kib;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"65536", 2, "cannot make the virtual screen"},
+      {"65600", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit_kib);
+    const std::string command = std::string("ulimit -f ") + c.limit_kib + "; exec " + VSCREEN_PATH +
+                                " run --output none --png " + png + " -- " +
+                                rt_test::app_path("graphics_screen_demo");
+    const outcome o = run({"/bin/bash", "-c", command});
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
   }
 }
 

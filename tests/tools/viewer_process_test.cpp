@@ -245,6 +245,42 @@ TEST(ViewerProcess, FramebufferOfAnotherDepthAndSize) {
   EXPECT_EQ(v->wait_exit().status, 5);
 }
 
+// A device smaller than the screen, of another shape: the 320 x 200 scene
+// is reduced to 200 x 125, centred, as the run-time's relay reduces a mode
+// larger than its device; nothing of it is cut, its quarters meet at the
+// middle.
+TEST(ViewerProcess, FramebufferSmallerThanTheScreenShowsItReduced) {
+  temp_folder folder;
+  const std::string device = folder.path("device.vscreen");
+  setenv("RT_VSCREEN_MODE", "200x200x32", 1);
+  const int fd = rt::fb::open(device.c_str());
+  unsetenv("RT_VSCREEN_MODE");
+  ASSERT_GE(fd, 0);
+  rt::fb::close(fd);
+
+  auto v = run_viewer({"--output", "framebuffer=" + device}, "tools_scene");
+  ASSERT_TRUE(v->wait_for("ready"));
+  vscreen::reader target;
+  auto pixel = [&](int x, int y) {
+    const vscreen::picture page = target.visible();
+    return vscreen::rgb_at(page, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  };
+  ASSERT_TRUE(target.open(device.c_str()));
+  // The scene is drawn row by row: wait for its last pixel.
+  ASSERT_TRUE(tools_test::eventually([&] { return pixel(199, 161) == 0xFCFC54; }));
+  const struct {
+    int x, y;
+    uint32_t rgb;
+  } points[] = {
+      {0, 36, 0},           {0, 37, 0x0000A8},   {99, 99, 0x0000A8}, {100, 37, 0xA80000},
+      {199, 99, 0xA80000},  {99, 100, 0x00A800}, {0, 161, 0x00A800}, {100, 100, 0xFCFC54},
+      {199, 161, 0xFCFC54}, {199, 162, 0},
+  };
+  for (const auto& p : points) EXPECT_EQ(pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
+  v->send("\x1b");
+  EXPECT_EQ(v->wait_exit().status, 5);
+}
+
 }  // namespace
 
 // With no output of its own the viewer leaves the user's terminal alone:

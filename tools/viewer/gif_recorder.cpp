@@ -39,14 +39,13 @@ const bool gif_built = true;
 gif_recorder::gif_recorder(const std::string& path, int width, int height)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return;
+  if (!out_.open(path)) return;
+  file_ = out_.stream();
   // giflib encodes into the file through write_to; the file stays ours.
   int error = 0;
   gif_ = EGifOpen(file_, write_to, &error);
   if (!gif_) {
-    std::fclose(file_);
-    file_ = nullptr;
+    file_ = nullptr;  // out_ removes its private file
     return;
   }
   // No global colour table: every frame brings its own.
@@ -177,7 +176,7 @@ bool gif_recorder::finish(int64_t end_ms) {
   int error = 0;
   if (EGifCloseFile(gif_, &error) == GIF_ERROR) failed_ = true;
   gif_ = nullptr;
-  if (std::fclose(file_) != 0) failed_ = true;
+  failed_ = failed_ || !out_.keep();  // a broken recording leaves the path alone
   file_ = nullptr;
   return !failed_;
 }

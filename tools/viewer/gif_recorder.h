@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "picture.h"
 
 struct GifFileType;  // giflib's encoder state
@@ -47,7 +48,8 @@ class gif_recorder {
   frame difference(const picture& now) const;
   void write_frame(const frame& f, int64_t end_ms);
 
-  std::FILE* file_ = nullptr;
+  output_file out_;
+  std::FILE* file_ = nullptr;   // out_'s stream while the recording is open
   GifFileType* gif_ = nullptr;  // giflib's encoder, writing into file_
   int width_, height_;
   picture previous_;  // the last picture added, fitted

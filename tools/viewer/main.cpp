@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
            (args.size() == 2 && args[0] == "run" && args[1] == word);
   };
   if (asked("--help") || asked("-h")) {
-    std::fputs(viewer::usage, stdout);
+    std::fputs(viewer::usage().c_str(), stdout);
     return 0;
   }
   if (asked("--version")) {
@@ -21,13 +21,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.empty()) {
-    std::fputs(viewer::usage, stderr);
+    std::fputs(viewer::usage().c_str(), stderr);
     return 2;
   }
   std::string error;
   const auto o = viewer::parse_options(args, error);
   if (!o) {
-    std::fprintf(stderr, "vscreen: %s\n%s", error.c_str(), viewer::usage);
+    std::fprintf(stderr, "vscreen: %s\n%s", error.c_str(), viewer::usage().c_str());
     return 2;
   }
   return viewer::run_session(*o);

@@ -25,6 +25,8 @@ struct options {
 // The options, or an error message in error.
 std::optional<options> parse_options(const std::vector<std::string>& args, std::string& error);
 
-extern const char usage[];
+// The help text; usage() is this build's.
+std::string usage_of(bool with_png);
+std::string usage();
 
 }  // namespace viewer

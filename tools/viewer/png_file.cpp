@@ -3,25 +3,18 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "output_file.h"
+
 namespace viewer {
-namespace {
-
-struct file_closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
-}  // namespace
 
 const bool png_built = true;
 
 bool write_png(const picture& screen, const std::string& path) {
   if (screen.empty()) return false;
-  file_ptr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+  output_file file;
+  if (!file.open(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -33,7 +26,7 @@ bool write_png(const picture& screen, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file.stream());
   png_set_IHDR(png, info, screen.width, screen.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -46,7 +39,7 @@ bool write_png(const picture& screen, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  return file.keep();
 }
 
 std::optional<picture> read_png(const std::string& path) {

@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "page_tracker.h"
 #include "platform/framebuffer.h"
@@ -88,7 +90,7 @@ bool create_screen(const std::string& path, const std::string& mode, std::string
   if (!mode.empty()) setenv("RT_VSCREEN_MODE", mode.c_str(), 1);
   const int fd = rt::fb::open(path.c_str());
   if (fd < 0) {
-    error = "cannot make the virtual screen " + path;
+    error = "cannot make the virtual screen " + path + ": " + std::strerror(errno);
     return false;
   }
   rt::fb::close(fd);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framebuffer_output.h"
+#include "output_file.h"
 #include "png_file.h"
 #include "program_watch.h"
 #include "screen_file.h"
@@ -54,10 +55,6 @@ int64_t now_ms() {
 bool refuse(const std::string& message) {
   std::fprintf(stderr, "vscreen: %s\n", message.c_str());
   return false;
-}
-
-bool ends_with(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 const char* output_name(output_kind kind) {
@@ -135,8 +132,12 @@ session::session(const options& o) : o_(o) {}
 session::~session() = default;
 
 bool session::start() {
-  if (!o_.screen.empty() && !ends_with(o_.screen, ".vscreen"))
-    return refuse("the screen file must end in .vscreen: " + o_.screen);
+  // The outputs are checked before anything is made or removed: a run
+  // whose pictures cannot be kept does not start.
+  for (const std::string& path : {o_.record, o_.png}) {
+    std::string why;
+    if (!path.empty() && !can_write(path, why)) return refuse(why);
+  }
   if (!files_.make(o_.screen)) return refuse("cannot make the session's files in /tmp");
   unlink(files_.screen().c_str());  // a fresh screen every run
   std::string error;
@@ -157,6 +158,10 @@ bool session::start() {
   const bool input_handed_on = !isatty(0) && !windowed_;
   child_.emplace(o_.program, files_.environment(), columns_, rows_, input_handed_on ? 0 : -1);
   if (!child_->started()) return refuse("cannot start " + o_.program[0]);
+  // A write past the file-size limit (ulimit -f) fails with EFBIG instead
+  // of ending the viewer, which then says it cannot write; the program
+  // started before this keeps the signal as it found it.
+  signal(SIGXFSZ, SIG_IGN);
   input_.emplace(child_->console(), files_.mouse_fd(), files_.keyboard_fd());
 
   frame_ms_ = 1000 / (o_.fps ? o_.fps : windowed_ ? 30 : 15);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/new_file.h"
+
 namespace viewer {
 
 bool session_files::make(const std::string& screen) {
@@ -15,7 +17,7 @@ bool session_files::make(const std::string& screen) {
   if (mkfifo(mouse_.c_str(), 0600) != 0) return false;
   // Read and write, so that writes never fail for want of a reader.
   mouse_fd_ = open(mouse_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  keyboard_fd_ = open(keyboard_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  keyboard_fd_ = rt::create_new_file(keyboard_.c_str(), O_RDWR, 0600);
   return mouse_fd_ >= 0 && keyboard_fd_ >= 0;
 }
 

@@ -161,6 +161,7 @@ uint32_t view::refresh_reduced(const vscreen::picture& page, const device_page& 
   for (uint32_t y = 0; y < height_; ++y) {
     const uint8_t* now = page.rows + static_cast<size_t>(y) * page.line_length;
     uint8_t* was = shadow_ + y * row_bytes;
+    if (same_bytes(now, was, row_bytes)) continue;  // word by word, as the usual path
     const byte_span run = changed_bytes(now, was, 0, row_bytes);
     if (run.first == run.last) continue;
     const auto from = static_cast<uint32_t>(run.first / bytes);

@@ -37,7 +37,7 @@ extern "C" int32_t progrm() {
     const int32_t white = dseg.scrdepth <= 8 ? 15 : dseg.scrdepth == 16 ? 0xFFFF : -1;
     intr43(0, 10 * (i + 1));
     intr42(dseg.scrwidth - 1, 10 * (i + 1), white);
-    char line[16];
+    char line[24];  // "step " and any int
     std::snprintf(line, sizeof line, "step %d\n", static_cast<int>(i));
     rt::text(line);
     intr7(1);

@@ -1,0 +1,49 @@
+// A second user for the tests of what root does in folders that another
+// user controls: "rt-test-other", made with useradd when the test runs as
+// root and the user is missing. why_not() tells why there is none.
+#pragma once
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace rt_test {
+
+class other_user {
+ public:
+  other_user() {
+    if (geteuid() != 0) {
+      why_ = "a second user needs root to make it and to act for it";
+      return;
+    }
+    // Test programs running at once may each try to make it; one wins,
+    // and every one finds it afterwards.
+    if (!getpwnam(name)) {
+      std::system(
+          "useradd --system --no-create-home --shell /usr/sbin/nologin rt-test-other "
+          ">/dev/null 2>&1");
+    }
+    const passwd* p = getpwnam(name);
+    if (!p) {
+      why_ = "no user rt-test-other, and useradd could not make one";
+      return;
+    }
+    uid_ = p->pw_uid;
+    gid_ = p->pw_gid;
+  }
+
+  bool there() const { return why_.empty(); }
+  const std::string& why_not() const { return why_; }
+  uid_t uid() const { return uid_; }
+  gid_t gid() const { return gid_; }
+
+ private:
+  static constexpr const char* name = "rt-test-other";
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  std::string why_;
+};
+
+}  // namespace rt_test
