@@ -10,8 +10,9 @@
 # once, then make again:" (make demo on a machine without its packages) gets
 # the sudo lines it printed run as printed, once, and then runs again. Then:
 # build/demo.png is there, the first program's picture equals
-# docs/first-program.png, the checkout's git status is what it was, and a
-# new login finds the installed vscreen on PATH.
+# docs/first-program.png, the checkout's git status is what it was, a new
+# login finds the installed vscreen on PATH, and make test, before its
+# set-up, ends with an error that names every command of it.
 #
 # The root lets ada use sudo without a password and tells apt to assume
 # "yes": the two answers a person types. Root only (a chroot, mounts); where
@@ -71,6 +72,9 @@ if [ "${1:-}" = "--inside" ]; then
       { echo "$block" >"$log/failed"; exit 0; }
     echo "$first" | sed 's/ *#.*//' >>"$log/set-up"
   done
+  # make test before its set-up: it ends at once, naming every command
+  # (the whole toolchain is not installed here: that would take long).
+  as_user "$log/make-test.log" "make test" && touch "$work/make-test-passed"
   # What the blocks left, read as ada (who owns it) and kept here.
   chroot "$root" runuser -u "$user" -- cat "/home/$user/first/first.png" >"$work/first.png" || true
   chroot "$root" runuser -u "$user" -- test -s "/home/$user/pirt/build/demo.png" && touch "$work/demo-png"
@@ -86,7 +90,7 @@ unshare --mount true 2>/dev/null || not_run "no mount namespace can be made here
 
 # A new root every run. The last run's mounts were in a namespace that has
 # gone, so this removes files only.
-rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"* "$work/vscreen-path" \
+rm -rf --one-file-system "$root" "$log" "$work/first.png" "$work/demo-png" "$work/status-"* "$work/vscreen-path" "$work/make-test-passed" \
   "$work/setup.sh"
 mkdir -p "$debs" "$log"
 echo "fresh: making a minimal Debian 12 root"
@@ -132,6 +136,11 @@ difference=$(python3 "$repo/scripts/same-picture.py" "$work/first.png" "$repo/do
   failed "the first program's picture is not docs/first-program.png: $difference"
 [ "$(cat "$work/vscreen-path")" = "/home/$user/.local/bin/vscreen" ] ||
   failed "a new login of $user finds no vscreen in ~/.local/bin on PATH"
+[ ! -f "$work/make-test-passed" ] || failed "make test passed before its set-up"
+for command in "sudo dpkg --add-architecture armhf" "sudo dpkg --add-architecture arm64" \
+  "sudo apt-get update" "sudo apt-get install"; do
+  grep -q "^  $command" "$log/make-test.log" || failed "make test before its set-up does not say: $command"
+done
 cmp -s "$work/status-before" "$work/status-after" ||
   failed "the README's commands changed the checkout: $(diff "$work/status-before" "$work/status-after" | grep '^>' | head -3 | tr '\n' ' ')"
 
@@ -140,4 +149,4 @@ count=$(ls "$root$blocks" | grep -c '^[0-9]')
 rm -rf --one-file-system "$root"
 seconds=$(($(date +%s) - start))
 set_up=$(paste -sd, "$log/set-up" 2>/dev/null)
-finish 0 "passed: $count README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH"
+finish 0 "passed: $count README blocks as $user in a new Debian 12 root in $((seconds / 60))m$(printf %02d $((seconds % 60)))s (the set-up they printed run for ${set_up:-none}), build/demo.png, the first program's picture, a clean checkout, vscreen on PATH, make test's set-up named"

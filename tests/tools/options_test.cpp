@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gif_recorder.h"
 #include "png_file.h"
 #include "window.h"
 
@@ -12,21 +13,10 @@ using viewer::output_kind;
 
 TEST(Options, ReadsEveryOption) {
   std::string error;
-  std::vector<std::string> args = {"run",
-                                   "--output",
-                                   "framebuffer=/dev/fb1",
-                                   "--zoom",
-                                   "3",
-                                   "--fps",
-                                   "20",
-                                   "--mode",
-                                   "800x600x8",
-                                   "--screen",
-                                   "/tmp/s.vscreen",
-                                   "--record",
-                                   "r.gif",
-                                   "--keys",
-                                   "Esc ends"};
+  std::vector<std::string> args = {
+      "run",       "--output", "framebuffer=/dev/fb1", "--zoom", "3",       "--fps", "20", "--mode",
+      "800x600x8", "--screen", "/tmp/s.vscreen",       "--keys", "Esc ends"};
+  if (viewer::gif_built) args.insert(args.end(), {"--record", "r.gif"});
   if (viewer::png_built) args.insert(args.end(), {"--png", "p.png"});
   args.insert(args.end(), {"--", "demo", "--zoom", "x"});
   const auto o = viewer::parse_options(args, error);
@@ -37,7 +27,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->fps, 20);
   EXPECT_EQ(o->mode, "800x600x8");
   EXPECT_EQ(o->screen, "/tmp/s.vscreen");
-  EXPECT_EQ(o->record, "r.gif");
+  EXPECT_EQ(o->record, viewer::gif_built ? "r.gif" : "");
   EXPECT_EQ(o->keys, "Esc ends");
   EXPECT_EQ(o->png, viewer::png_built ? "p.png" : "");
   EXPECT_EQ(o->program, (std::vector<std::string>{"demo", "--zoom", "x"}));
