@@ -530,16 +530,19 @@ TEST_F(WaysOut, ScreenCutShortUnderTheRunStillGivesTheTerminalBack) {
 // A fault in the relay's thread (the device's file cut short under it, on
 // a device that refuses the program's mode) ends the program through the
 // fatal path, as a fault of the program's own does: the terminal comes
-// back and the program dies of the fault.
+// back and the program dies of the fault. The relay draws only what
+// changed, so a pixel drawn after the cut makes it touch the device: by
+// the time "ready;" arrives it may have drawn the text already.
 TEST_F(WaysOut, AFaultInTheRelayThreadGivesTheTerminalBack) {
-  for (const off_t cut_to : {off_t{0}, off_t{4096}}) {
+  for (const off_t cut_to : {off_t{0}, off_t{vscreen::header_bytes}}) {
     SCOPED_TRACE(cut_to);
     std::remove(vscreen_.c_str());
-    pty_app app(rt_test::app_path("reliability_ways_out"), {"keys"},
+    pty_app app(rt_test::app_path("reliability_ways_out"), {"draws"},
                 {"FRAMEBUFFER=" + vscreen_, "RT_VSCREEN_MODE=1280x800x32", "RT_VSCREEN_FIXED=1",
                  "LSAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(app.wait_for("ready;")) << app.output();
     ASSERT_EQ(truncate(vscreen_.c_str(), cut_to), 0);
+    app.send("d");
     const auto end = app.wait_exit();
     EXPECT_FALSE(end.exited);
     EXPECT_EQ(end.signal, SIGBUS);

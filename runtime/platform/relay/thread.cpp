@@ -63,6 +63,7 @@ struct relay_thread {
   bool running = false;
   bool exit_registered = false;
   std::atomic<bool> stopping{false}, parked{false};
+  std::atomic<uint32_t> looping{0};  // the thread's start-up is over
   view* shown = nullptr;
   alignas(view) unsigned char view_storage[sizeof(view)];
 };
@@ -255,6 +256,8 @@ void wait_for_refresh() {
 }
 
 void* relay_loop(void*) {
+  thread.looping.store(1);
+  syscall(SYS_futex, &thread.looping, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
   uint32_t shows_seen = ~0u;
   while (!thread.stopping.load()) {
     // Nothing shown, or no device to show it on: sleep until a process
@@ -286,9 +289,16 @@ bool start_thread() {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 256 * 1024);
+  thread.looping.store(0);
   thread.running = pthread_create(&thread.id, &attr, relay_loop, nullptr) == 0;
   pthread_attr_destroy(&attr);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  // A new thread's start-up (the sanitizers' record of it) takes the
+  // allocator's locks, and a fork meanwhile leaves them taken for ever in
+  // the child. The loop itself allocates nothing: children are made once
+  // it runs.
+  while (thread.running && thread.looping.load() == 0)
+    syscall(SYS_futex, &thread.looping, FUTEX_WAIT, 0, nullptr, nullptr, 0);
   return thread.running;
 }
 
