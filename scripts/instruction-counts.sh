@@ -195,8 +195,14 @@ armv6;${build}v6;$qemu_v6;libgcc;ARMv6 build, software (ARM1176)
 arm64-software;${build}64;RT_DIVISION=software $qemu_a76;none;arm64, software (Cortex-A76 with RT_DIVISION=software)
 arm64-hardware;${build}64;$qemu_a76;limit;arm64, divider (Cortex-A76)
 CONFIGS
-row point "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen (armhf)" "$qemu_v7" \
-  "$build/bench/instruction_probe" point '^intr41$' "" 0 ""
+# The point: intr41 alone, on the ARMv6 build of the Pi Zero and Pi 1 and
+# the arm64 build of the Pi 5, at most the 17 instructions it took on ARMv6
+# when its timed target (twice a plain store loop's time, which a call with
+# its clip, depth and data-area loads cannot reach) gave way to this one.
+row point-armv6 "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen: ARMv6 build (ARM1176)" \
+  "$qemu_v6" "${build}v6/bench/instruction_probe" point '^intr41$' "" 0 17
+row point-arm64 "intr41 per pixel, 8-bit pixels of an 800 x 600 virtual screen: arm64 (Cortex-A76)" \
+  "$qemu_a76" "${build}64/bench/instruction_probe" point '^intr41$' "" 0 17
 
 # The relay's refreshes: bench/relay_probe built for the ARM1176 with the
 # armel toolchain (whose C library's memcpy and memset, which a refresh

@@ -15,6 +15,12 @@ bool division_in_hardware();
 
 extern "C" {
 
+// Divisor 0 (division.cpp): run-time error 1, then quotient 0 and the
+// dividend left (in the high word; in remain for the signed division).
+// Cold: the callers keep them off their straight path.
+[[gnu::cold]] uint64_t rt_udiv_by_zero(uint32_t dividend);
+[[gnu::cold]] int32_t rt_sdiv_by_zero(int32_t dividend);
+
 // The software division behind rt_udivmod and sdivx on every target.
 uint64_t rt_udivmod_software(uint32_t dividend, uint32_t divisor);
 int32_t rt_sdivx_software(int32_t dividend, int32_t divisor);

@@ -19,6 +19,7 @@
 #include "harness/pty_app.h"
 #include "platform/vscreen_reader.h"
 #include "screen_reading.h"
+#include "scripted_clock.h"
 #include "sort_models.h"
 
 using namespace demo_test;
@@ -63,17 +64,6 @@ int processes_in_session(pid_t session) {
   return count;
 }
 
-// True once the sort of the panel at (x, y) has stored: a light-blue foot.
-bool stored(const vscreen::picture& p, int x, int y) {
-  for (int i = 0; i < 100; ++i)
-    if (rgb(p, x + 2 * i, y) == rgb_lightblue) return true;
-  return false;
-}
-
-double seconds_since(clock_type::time_point t) {
-  return std::chrono::duration<double>(clock_type::now() - t).count();
-}
-
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +90,61 @@ class Program : public ::testing::Test {
       std::this_thread::sleep_for(5ms);
     ASSERT_FALSE(rt_test::same_terminal(app_->terminal(), app_->initial_terminal()));
   }
+
+  // Starts the demo on the scripted clock, stopped, and returns once it
+  // reads raw input.
+  void start_on_clock() {
+    clock_ = std::make_unique<scripted_clock>(path_ + ".clock");
+    ASSERT_TRUE(clock_->ready());
+    app_ = std::make_unique<rt_test::pty_app>(
+        rt_test::app_path("demo_scripted_clock"), std::vector<std::string>{},
+        std::vector<std::string>{"FRAMEBUFFER=" + path_, "DEMO_CLOCK=" + clock_->path()});
+    auto deadline = clock_type::now() + 120s;
+    while (rt_test::same_terminal(app_->terminal(), app_->initial_terminal()) &&
+           clock_type::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(rt_test::same_terminal(app_->terminal(), app_->initial_terminal()));
+  }
+
+  // Waits until done() holds; false when it did not within the timeout.
+  template <typename F>
+  static bool eventually(F done, std::chrono::seconds timeout = 60s) {
+    for (auto deadline = clock_type::now() + timeout; !done();) {
+      if (clock_type::now() > deadline) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+
+  // The clock's slots of the nine sorting processes (not the parent's).
+  std::vector<clock_record::process*> sorts() {
+    std::vector<clock_record::process*> found;
+    for (auto& p : clock_->record().processes)
+      if (p.pid.load() != 0 && p.pid.load() != app_->pid()) found.push_back(&p);
+    return found;
+  }
+  // Every sort has begun its n-th wait and read the clock in it: the wait
+  // runs from the present time, and moving the clock on ends it.
+  bool sorts_waiting(uint32_t n) {
+    const auto all = sorts();
+    return all.size() == 9 && std::all_of(all.begin(), all.end(), [n](clock_record::process* p) {
+             return p->waits.load() == n && p->reads.load() > p->reads_at_wait.load();
+           });
+  }
+  // Every sort has read the clock n more times since the call: each has
+  // had the processor for that long with the clock where it is.
+  bool read_on(uint32_t n) {
+    const auto all = sorts();
+    std::vector<uint32_t> from;
+    for (clock_record::process* p : all) from.push_back(p->reads.load());
+    return eventually([&] {
+      for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->reads.load() - from[i] < n) return false;
+      return true;
+    });
+  }
+  // The speed word as the sorts find it is what the keys set.
+  bool speed_is(int32_t us) { return clock_->record().speed.load() == us; }
 
   // Starts the demo in a session of its own without a terminal: standard
   // input is the descriptor given, output goes to /dev/null.
@@ -154,49 +199,21 @@ class Program : public ::testing::Test {
     return p.width == 800 && p.height == 600 && p.bits_per_pixel == 8;
   }
   bool visible(vscreen::picture& p) { return visible(p, screen_); }
-  void close_screen() {
-    screen_.close();
-    second_reading_.close();
-  }
+  void close_screen() { screen_.close(); }
 
-  // Polls the visible page until every panel has been seen framed, titled
-  // and with all its bars red, and returns the values so seen; a panel not
-  // seen so is left unclean. The page changes while it is read: a reading
-  // counts only when a second one right after it shows the same red bars.
-  // A store paints its column's foot light blue first and for good, so red
-  // feet in the second reading mean that no store had begun during the
-  // first. Once a sort has stored, its panel can no longer be seen whole:
-  // the polling ends as soon as that holds for every panel not yet seen.
-  std::array<bars, 9> first_panels() {
+  // Every panel in one reading, once the sorts wait out their start pause
+  // on the stopped clock: framed, titled and with all its bars red, or
+  // left unclean.
+  std::array<bars, 9> start_panels() {
     std::array<bars, 9> seen{};
-    auto deadline = clock_type::now() + 120s;
-    int settled = 0;  // panels seen, or whose sort began before they were
-    std::array<bool, 9> missed{};
-    while (settled < 9 && clock_type::now() < deadline) {
-      vscreen::picture p;
-      if (!visible(p)) {
-        std::this_thread::sleep_for(2ms);
-        continue;
-      }
-      for (int k = 0; k < 9; ++k) {
-        if (seen[k].clean || missed[k]) continue;
-        const int x = panels[k].x, y = panels[k].y;
-        if (stored(p, x, y)) {
-          missed[k] = true;
-          ++settled;
-          continue;
-        }
-        const bars b = read_bars(p, x, y);
-        if (!b.clean || std::find(b.blue.begin(), b.blue.end(), true) != b.blue.end()) continue;
-        if (!framed(p, x, y)) continue;
-        if (ink(p, x, x + 199, y + 1, 15).first < 0) continue;
-        vscreen::picture now;
-        if (!visible(now, second_reading_)) continue;
-        const bars again = read_bars(now, x, y);
-        if (!again.clean || again.blue != b.blue || again.value != b.value) continue;
-        seen[k] = b;
-        ++settled;
-      }
+    vscreen::picture p;
+    if (!visible(p)) return seen;
+    for (int k = 0; k < 9; ++k) {
+      const int x = panels[k].x, y = panels[k].y;
+      const bars b = read_bars(p, x, y);
+      if (!b.clean || std::find(b.blue.begin(), b.blue.end(), true) != b.blue.end()) continue;
+      if (!framed(p, x, y) || ink(p, x, x + 199, y + 1, 15).first < 0) continue;
+      seen[k] = b;
     }
     return seen;
   }
@@ -211,22 +228,14 @@ class Program : public ::testing::Test {
         n[k] += rgb(p, panels[k].x + 2 * i, panels[k].y) == rgb_lightblue;
     return n;
   }
-  // Waits until some sort has written its first bar. Every store came after
-  // *before, when given: the start of the last reading that found no bar
-  // written, or its value on the call when there was no such reading. A store paints its
-  // column's foot first, so it cannot hide from a reading that began
-  // before it; a test starved between the store and the next reading
-  // still knows a time at which nothing had been stored.
-  bool first_write(std::chrono::seconds timeout = 60s, clock_type::time_point* before = nullptr) {
-    auto deadline = clock_type::now() + timeout;
-    while (clock_type::now() < deadline) {
-      const auto reading = clock_type::now();
-      auto n = written();
-      if (std::any_of(n.begin(), n.end(), [](int c) { return c > 0; })) return true;
-      if (before) *before = std::max(*before, reading);
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+  // Waits until some sort has written its first bar.
+  bool first_write(std::chrono::seconds timeout = 60s) {
+    return eventually(
+        [&] {
+          const auto n = written();
+          return std::any_of(n.begin(), n.end(), [](int c) { return c > 0; });
+        },
+        timeout);
   }
   // True once every panel shows ascending bars.
   bool all_sorted(std::chrono::seconds timeout) {
@@ -253,39 +262,28 @@ class Program : public ::testing::Test {
   }
 
   std::string path_;
+  std::unique_ptr<scripted_clock> clock_;
   std::unique_ptr<rt_test::pty_app> app_;
   pid_t plain_ = -1;
   vscreen::reader screen_;
-  vscreen::reader second_reading_;  // leaves the first reading as it is
 };
 
 }  // namespace
 
 TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
-  // Each panel shows its start values alone only for the second between its
-  // drawing and its sort's first store. A test starved for that long on a
-  // loaded machine misses it; such a run shows nothing wrong, and the demo
-  // runs again, up to three times.
-  std::array<bars, 9> initial{};
-  const auto whole = [](const std::array<bars, 9>& seen) {
-    return std::all_of(seen.begin(), seen.end(), [](const bars& b) { return b.clean; });
-  };
-  for (int run = 1; run <= 3 && !whole(initial); ++run) {
-    if (run > 1) {
-      SCOPED_TRACE("a run whose start was missed");
-      ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
-      close_screen();
-      unlink(path_.c_str());
-    }
-    ASSERT_NO_FATAL_FAILURE(start());
-    app_->send("\x1b");
-    initial = first_panels();
-  }
+  // On the stopped clock every sort waits out its start pause with its
+  // panel drawn and no bar stored, until the clock moves on.
+  ASSERT_NO_FATAL_FAILURE(start_on_clock());
+  app_->send("\x1b");
+  ASSERT_TRUE(eventually([&] { return sorts_waiting(1); })) << "the sorts are not in their pause";
+  const std::array<bars, 9> initial = start_panels();
+  ASSERT_TRUE(eventually([&] { return speed_is(0); })) << "Esc did not reach the sorts";
   for (int k = 0; k < 9; ++k) {
     SCOPED_TRACE(panels[k].title);
-    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort, in three runs";
+    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort";
     EXPECT_EQ(initial[k].value, initial[0].value) << "the panels start from different values";
   }
+  clock_->advance(1000000);  // the start pause: then every sort runs to its end
   {
     vscreen::picture p;
     ASSERT_TRUE(visible(p));
@@ -324,67 +322,107 @@ TEST_F(Program, EscAtTheStartLetsEverySortFinishAndKeepsTheSortedPicture) {
   }
 }
 
+// After the start pause a sort stores one bar, then one a second at the
+// pace of 1: the clock moved on a second at a time shows the stores of
+// each sort's model one by one in every panel, each when its second is
+// full and not a microsecond before.
 TEST_F(Program, DigitKeysSetThePaceOfEverySort) {
-  // The bars are counted from a reading after the key went out: what came
-  // later came at its pace. A test starved before it typed the key finds
-  // the sorts well on at the start-up speed; such a run cannot show the
-  // pace, and the demo runs again, up to three times.
-  for (int run = 1; run <= 3; ++run) {
-    SCOPED_TRACE(run);
-    close_screen();
-    unlink(path_.c_str());
-    ASSERT_NO_FATAL_FAILURE(start());
-    app_->send("1");  // a second after every redrawn bar
-    const auto counted = clock_type::now();
-    const auto before = written();
-    if (run < 3 && *std::max_element(before.begin(), before.end()) > 20) {
-      app_->send("\x1b");
-      ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
-      continue;
-    }
-    ASSERT_TRUE(first_write());
-    std::this_thread::sleep_for(2500ms);
-    // At the start-up speed every panel would have redrawn hundreds of
-    // bars. A sort stores once and then once a second; a test starved
-    // beyond its sleep sees that many more.
-    const auto n = written();
-    const double most = std::max(8.0, seconds_since(counted) + 2);
-    for (int k = 0; k < 9; ++k) EXPECT_LE(n[k] - before[k], most) << panels[k].title;
-    app_->send("9");  // 152 microseconds: every sort finishes quickly
-    EXPECT_TRUE(all_sorted(120s));
-    app_->send("\x1b");
-    expect_clean_end(0);
-    return;
+  ASSERT_NO_FATAL_FAILURE(start_on_clock());
+  app_->send("1");  // a second after every redrawn bar
+  ASSERT_TRUE(eventually([&] { return sorts_waiting(1); })) << "the sorts are not in their pause";
+  const std::array<bars, 9> initial = start_panels();
+  ASSERT_TRUE(eventually([&] { return speed_is(1000000); })) << "the key did not reach the sorts";
+  std::array<std::vector<store>, 9> stores;
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(panels[k].title);
+    ASSERT_TRUE(initial[k].clean) << "panel never seen complete before its sort";
+    data start;
+    std::copy(initial[k].value.begin(), initial[k].value.end(), start.begin());
+    model m(start);
+    panels[k].reference(m);
+    stores[k] = m.stores();
+    ASSERT_GE(stores[k].size(), 4u);
   }
+  // The panels after the first n stores of each sort, as the models make them.
+  const auto after = [&](size_t n) {
+    std::array<bars, 9> want = initial;
+    for (int k = 0; k < 9; ++k)
+      for (size_t i = 0; i < n; ++i) {
+        want[k].value[stores[k][i].first] = stores[k][i].second;
+        want[k].blue[stores[k][i].first] = true;
+      }
+    return want;
+  };
+  const auto shown = [&](const std::array<bars, 9>& want) {
+    vscreen::picture p;
+    if (!visible(p)) return false;
+    for (int k = 0; k < 9; ++k) {
+      const bars b = read_bars(p, panels[k].x, panels[k].y);
+      if (!b.clean || b.value != want[k].value || b.blue != want[k].blue) return false;
+    }
+    return true;
+  };
+  for (uint32_t second = 1; second <= 3; ++second) {
+    SCOPED_TRACE("second " + std::to_string(second));
+    // A microsecond short of the second: every sort reads the clock on in
+    // its wait and stays in it.
+    clock_->advance(1000000 - 1);
+    ASSERT_TRUE(read_on(1000));
+    EXPECT_TRUE(sorts_waiting(second)) << "a sort left its wait before its end";
+    EXPECT_TRUE(shown(after(second - 1))) << "a store before the second was over";
+    clock_->advance(1);
+    EXPECT_TRUE(eventually([&] { return shown(after(second)); }))
+        << "not the first " << second << " stores of every sort";
+    ASSERT_TRUE(eventually([&] { return sorts_waiting(second + 1); }))
+        << "a sort stored more than once in the second, or did not wait";
+    for (clock_record::process* p : sorts()) EXPECT_EQ(p->wait_us.load(), 1000000);
+    EXPECT_TRUE(shown(after(second))) << "a store without the clock";
+  }
+  app_->send("9");  // 152 microseconds: every sort finishes quickly
+  ASSERT_TRUE(eventually([&] { return speed_is(152); }));
+  clock_->run();
+  EXPECT_TRUE(all_sorted(120s));
+  app_->send("\x1b");
+  expect_clean_end(0);
 }
 
+// 0 sets three seconds a bar before the start pause ends. Esc typed during
+// the sorts' first wait takes effect for each sort only when that wait is
+// over: a microsecond before, every sort still waits with its first bar
+// stored; at its end all run to the sorted picture and the demo ends.
 TEST_F(Program, AWaitInProgressRunsOutWithTheSpeedItBeganWith) {
-  // 0 sets three seconds a bar before the first bar is drawn. Esc typed
-  // after that takes effect for each sort only when its wait is over.
-  // The three seconds are counted from a time before the first store, not
-  // from when the test, perhaps starved, noticed it. A run cannot tell a
-  // wait run out from an Esc taken at once when the test found bars written
-  // already at its first look after typing 0 (the sorts may have begun at
-  // the start-up speed), or when Esc went out a second or more after the
-  // last look that found none; the demo then runs again, up to five times.
-  for (int run = 1; run <= 5; ++run) {
-    SCOPED_TRACE(run);
-    close_screen();
-    unlink(path_.c_str());
-    ASSERT_NO_FATAL_FAILURE(start());
-    app_->send("0");
-    const auto none = clock_type::time_point::min();
-    auto unwritten = none;
-    ASSERT_TRUE(first_write(60s, &unwritten));
-    app_->send("\x1b");
-    const bool looked = unwritten != none;
-    const double late = looked ? seconds_since(unwritten) : 0;
-    ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
-    if ((!looked || late >= 1) && run < 5) continue;
-    ASSERT_TRUE(looked) << "bars written before the first look, in every run";
-    EXPECT_LT(late, 1) << "Esc went out too late in every run";
-    EXPECT_GE(seconds_since(unwritten), 2.5);
-    return;
+  ASSERT_NO_FATAL_FAILURE(start_on_clock());
+  app_->send("0");
+  ASSERT_TRUE(eventually([&] { return sorts_waiting(1); })) << "the sorts are not in their pause";
+  ASSERT_TRUE(eventually([&] { return speed_is(3000000); })) << "the key did not reach the sorts";
+  clock_->advance(1000000);  // the start pause
+  ASSERT_TRUE(eventually([&] { return sorts_waiting(2); }));
+  for (clock_record::process* p : sorts()) EXPECT_EQ(p->wait_us.load(), 3000000);
+  const std::array<int, 9> first = written();
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(first[k], 1) << panels[k].title;
+
+  app_->send("\x1b");
+  ASSERT_TRUE(eventually([&] { return speed_is(0); })) << "Esc did not reach the sorts";
+  clock_->advance(3000000 - 1);
+  // Every sort reads the clock on in its wait and stays in it.
+  ASSERT_TRUE(read_on(1000));
+  EXPECT_TRUE(sorts_waiting(2)) << "a sort left its wait before its end";
+  EXPECT_EQ(written(), first) << "a sort stored before its wait was over";
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, app_->pid(), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(info.si_pid, 0) << "the demo ended before the waits were over";
+
+  clock_->advance(1);
+  ASSERT_NO_FATAL_FAILURE(expect_clean_end(0));
+  vscreen::reader after(path_.c_str());
+  ASSERT_TRUE(after.is_open());
+  const vscreen::picture kept = after.kept();
+  ASSERT_EQ(kept.width, 800u);
+  for (const panel_place& place : panels) {
+    SCOPED_TRACE(place.title);
+    const bars b = read_bars(kept, place.x, place.y);
+    ASSERT_TRUE(b.clean);
+    EXPECT_TRUE(std::is_sorted(b.value.begin(), b.value.end()));
   }
 }
 
