@@ -49,7 +49,10 @@ inline plain_end run_plain(const std::string& app, const std::vector<std::string
 
   const pid_t pid = fork();
   if (pid < 0) std::abort();
+  // A group of its own: a run past its deadline ends with every process it
+  // made, so that none keeps the output pipe open and the last read ends.
   if (pid == 0) {
+    setpgid(0, 0);
     for (auto& s : settings) putenv(s.data());
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
@@ -70,6 +73,7 @@ inline plain_end run_plain(const std::string& app, const std::vector<std::string
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  setpgid(pid, pid);
   close(in_pipe[0]);
   close(out_pipe[1]);
   if (out != output::captured) close(out_pipe[0]);
@@ -90,7 +94,7 @@ inline plain_end run_plain(const std::string& app, const std::vector<std::string
     }
     if (waitpid(pid, &status, WNOHANG) == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
