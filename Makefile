@@ -214,7 +214,10 @@ test:
 	@status=0; $(MAKE) -k test-native test-sanitize test-fuzz test-arm test-armv6 test-arm64 test-kernels \
 	  test-examples test-release test-packages test-fresh || status=$$?; \
 	echo "== make test summary"; \
-	for s in $(TEST_SUITES); do [ ! -f $(SUMMARY)/$$s ] || cat $(SUMMARY)/$$s; done; \
+	for s in $(TEST_SUITES); do \
+	  if [ -f $(SUMMARY)/$$s ]; then cat $(SUMMARY)/$$s; \
+	  else printf '%-12s FAILED: ran nothing (its build or set-up failed; see above)\n' $$s; status=1; fi; \
+	done; \
 	exit $$status
 
 demo: release
