@@ -40,10 +40,14 @@ demo_test::clock_record::process* slot() {
 volatile int32_t* speed_word = nullptr;
 
 rt::time_of_day scripted() {
-  if (auto* p = slot()) p->reads.fetch_add(1);
   if (speed_word) record->speed.store(*speed_word);
   uint32_t t = record->elapsed_us.load();
   if (record->running.load()) t += demo_test::monotonic_us() - record->since_us.load();
+  // Counted only once the time is taken: a test that sees the count and
+  // then moves the clock on must know that this reading found the time
+  // before the move. Counted first, a wait's start could still take the
+  // moved time and end a whole step late, on a stopped clock never.
+  if (auto* p = slot()) p->reads.fetch_add(1);
   const int64_t now = start_us + t;
   return {now / 1000000, static_cast<int32_t>(now % 1000000)};
 }

@@ -26,7 +26,7 @@ struct clock_record {
   std::atomic<int32_t> speed;        // the speed word as a waiting sort last read it; -1 before
   struct process {
     std::atomic<int32_t> pid;             // 0 while the slot is free
-    std::atomic<uint32_t> reads;          // clock readings so far
+    std::atomic<uint32_t> reads;          // clock readings so far, counted once taken
     std::atomic<uint32_t> waits;          // waits begun (the sort's pauses)
     std::atomic<uint32_t> reads_at_wait;  // readings when the last wait began
     std::atomic<int32_t> wait_us;         // the length of the last wait
