@@ -159,7 +159,9 @@ answer with_fallback(int fd, const fb_var_screeninfo& request, const fb_var_scre
 
 int start() {
   // Each start-up opens the device anew (a test's start-ups may each name
-  // another); the program's own start-up runs once.
+  // another) in place of the last one's descriptor: a process that starts
+  // up many times holds one descriptor of its device, not one a start-up.
+  if (the_device.fd >= 0) fb::close(the_device.fd);
   open_device();
   the_device.fallback = fallback_setting();
   the_device.startup_known =

@@ -38,6 +38,10 @@ struct device_kind {
   uint32_t padding = 0;                // bytes added to every row
   uint32_t depth = 0;                  // bits per pixel of every mode set, when not 0
   bool waits = true;                   // has a vertical-blank wait
+  // Clears its memory when a mode set changes the virtual size too, not
+  // only the visible size or depth, as a driver that allocates its memory
+  // anew at every new layout does.
+  bool clears = false;
 };
 
 // Open virtual screens of this process (forked children inherit them with
@@ -144,6 +148,8 @@ device_kind kind_from_environment() {
   if (vscreen::known_depth(depth)) k.depth = depth;
   const char* vsync = std::getenv("RT_VSCREEN_VSYNC");
   k.waits = !(vsync && std::strcmp(vsync, "0") == 0);
+  const char* clears = std::getenv("RT_VSCREEN_CLEARS");
+  k.clears = clears && std::strcmp(clears, "1") == 0;
   return k;
 }
 
@@ -291,9 +297,11 @@ int put_var(open_screen& s, fb_var_screeninfo& var) {
   if (!accept(var, s.kind, s.head->pixel_capacity, next)) return fail(EINVAL);
   if ((var.activate & FB_ACTIVATE_MASK) != FB_ACTIVATE_TEST) {
     header& h = *s.head;
-    const bool new_mode = next.xres != h.live.xres || next.yres != h.live.yres ||
-                          next.bits_per_pixel != h.live.bits_per_pixel ||
-                          s.kind.order != h.live_order;
+    const bool new_mode =
+        next.xres != h.live.xres || next.yres != h.live.yres ||
+        next.bits_per_pixel != h.live.bits_per_pixel || s.kind.order != h.live_order ||
+        (s.kind.clears &&
+         (next.xres_virtual != h.live.xres_virtual || next.yres_virtual != h.live.yres_virtual));
     if (!reserve_live(s.fd,
                       vscreen::live_bytes(next) > vscreen::live_bytes(h.live) ? next : h.live))
       return fail(errno);

@@ -13,7 +13,9 @@ bool names_virtual_screen(const char* path);  // the path ends in ".vscreen"
 // RT_VSCREEN_FIXED=1 makes it keep its start-up mode and refuse every
 // other mode and pan, as the KMS drivers of current kernels do.
 // RT_VSCREEN_VSYNC=0 makes it refuse the vertical-blank wait, as drivers
-// without one do.
+// without one do. RT_VSCREEN_CLEARS=1 makes it clear its pixels at every
+// mode set that changes the virtual size as well as the visible size or
+// depth, as drivers that allocate their memory anew do.
 int open(const char* path);
 // Anonymous shared memory for a virtual screen, empty until a process
 // opens it: the descriptor is inherited by forked children. -1 on failure.

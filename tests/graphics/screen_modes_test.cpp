@@ -1,5 +1,6 @@
 // Mode sets on a virtual screen: the mode table, geometry requests, the
 // device's view of them, the screen record and the failure messages.
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include "graphics/screen.h"
@@ -14,6 +15,16 @@ using rt_test::stdout_of;
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The descriptors this process holds open.
+int open_descriptors() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  int n = 0;
+  while (readdir(d)) ++n;
+  closedir(d);
+  return n;
 }
 
 struct mode_case {
@@ -117,6 +128,21 @@ TEST_F(ScreenTest, StartUpRecordsTheConsoleModeWithOnePage) {
   ASSERT_NE(dseg.framebuf, nullptr);
   intr41(1023, 767, 0xFF00FF00);
   EXPECT_EQ(static_cast<uint32_t>(intr44(1023, 767)), 0xFF00FE00u);
+}
+
+// Many start-ups in one process (a test run, a program that calls rt_main
+// again) hold one descriptor of the device between them, not one each: a
+// process has room for 16 virtual screens.
+TEST_F(ScreenTest, StartUpsInOneProcessHoldOneDescriptorOfTheDevice) {
+  start();
+  const int held = open_descriptors();
+  for (int i = 0; i < 40; ++i) {
+    start();
+    ASSERT_GE(dseg.fbfd, 0) << "start-up " << i;
+  }
+  EXPECT_EQ(open_descriptors(), held);
+  intr84(640, 480, 16);
+  EXPECT_EQ(device().live.xres, 640u);
 }
 
 TEST_F(ScreenTest, ScreenRecordIsReadByPosition) {

@@ -2,6 +2,8 @@
 // device and back: a direct mode ends the relay's picture, and a relayed
 // mode after it is drawn whole, not only where the in-memory screen
 // changed since the relay last drew.
+#include <signal.h>
+
 #include "harness/stand_in_screen.h"
 #include "relay_device.h"
 
@@ -111,6 +113,45 @@ TEST_F(RelayRoute, ModeDrawnOnTheDeviceStopsTheRelay) {
     } else {
       EXPECT_TRUE(rt_test::live_pixels(path_) == before) << "the device was not given back";
     }
+  }
+}
+
+// A driver that clears its memory at every new layout (RT_VSCREEN_CLEARS)
+// and takes every mode in 32 bits: 0x13 goes to the relay, the device's
+// own mode with two pages is drawn on it, and the give-back puts the
+// one-page mode back. The console's pixels must come back after that mode,
+// or the mode set clears them, at the shutdown and on the fatal path.
+TEST_F(RelayRoute, GiveBackPutsTheModeBackBeforeThePixels) {
+  const struct {
+    const char* end;
+    bool fatal;
+  } cases[] = {{"the shutdown", false}, {"a fatal signal", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    make_device(1);
+    pty_app app(rt_test::app_path("graphics_mode_steps"), {},
+                {"FRAMEBUFFER=" + path_, "RT_VSCREEN_MODE=1280x800x32", "RT_VSCREEN_DEPTH=32",
+                 "RT_VSCREEN_CLEARS=1", "LSAN_OPTIONS=detect_leaks=0", "MODES=0x13,1280x800x32"});
+    ASSERT_TRUE(app.wait_for("step 0")) << app.output();
+    EXPECT_EQ(until_shown([](const std::vector<uint8_t>& d) {
+                return rt_test::wrong_spots(d, {{0, 40, 0xFCFCFC}, {1279, 43, 0xFCFCFC}});
+              }),
+              "")
+        << "0x13 is not relayed";
+    app.send("x");
+    ASSERT_TRUE(app.wait_for("step 1")) << app.output();
+    EXPECT_EQ(device().live.yres_virtual, 2 * rt_test::device_h)
+        << "the direct mode is not on the device";
+    if (c.fatal) {
+      kill(app.pid(), SIGTERM);
+    } else {
+      app.send("x");
+    }
+    const rt_test::ending end = app.wait_exit();
+    EXPECT_EQ(end.exited, !c.fatal);
+    EXPECT_EQ(app.output().find("Error"), std::string::npos) << app.output();
+    EXPECT_EQ(device().live.yres_virtual, rt_test::device_h);
+    EXPECT_TRUE(device_pixels() == before_) << "the console's pixels did not come back";
   }
 }
 

@@ -180,8 +180,27 @@ bool take_device() {
   return device.taken.load();
 }
 
-void give_back_device() {
-  std::memcpy(device.page_at, device.saved_page, device.page_bytes);
+// Maps the device's drawing memory anew. The mapping before becomes plain
+// memory while the thread may still draw through it (the fatal path), and
+// goes otherwise.
+void map_device_anew(bool thread_may_draw) {
+  void* fresh = fb::map(device.fd, device.bytes, nullptr);
+  if (fresh == MAP_FAILED) return;
+  uint8_t* const old = device.memory - device.lead;
+  if (thread_may_draw) {
+    mmap(old, device.lead + device.bytes, PROT_READ | PROT_WRITE,
+         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+  } else {
+    munmap(old, device.lead + device.bytes);
+  }
+  device.page_at = static_cast<uint8_t*>(fresh) + (device.page_at - device.memory);
+  device.memory = static_cast<uint8_t*>(fresh);
+}
+
+// The mode first, then the pixels: a driver may clear its memory, or
+// allocate it anew, when its mode changes, and the console's pixels would
+// be lost with it.
+void give_back_device(bool thread_may_draw) {
   const fb_var_screeninfo& was = device.var;
   fb_var_screeninfo now{};
   if (fb::ioctl(device.fd, FBIOGET_VSCREENINFO, &now) == 0 &&
@@ -189,11 +208,12 @@ void give_back_device() {
        now.yres_virtual != was.yres_virtual || now.bits_per_pixel != was.bits_per_pixel)) {
     fb_var_screeninfo put = was;
     put.activate = FB_ACTIVATE_NOW;
-    mode_route::put_on_device(device.fd, put);
+    if (mode_route::put_on_device(device.fd, put) == 0) map_device_anew(thread_may_draw);
   } else if (now.xoffset != was.xoffset || now.yoffset != was.yoffset) {
     fb_var_screeninfo pan = was;
     fb::ioctl(device.fd, FBIOPAN_DISPLAY, &pan);
   }
+  std::memcpy(device.page_at, device.saved_page, device.page_bytes);
   if (device.restore_text_mode) ioctl(0, KDSETMODE, KD_TEXT);
   device.restore_text_mode = false;
 }
@@ -383,7 +403,7 @@ void finish() {
   pthread_join(thread.id, nullptr);
   thread.running = false;
   if (device.taken.load()) {
-    give_back_device();
+    give_back_device(false);
     unmap_device();
     device.taken.store(false);
   }
@@ -407,14 +427,9 @@ void finish_in_signal() {
   // A thread that has not parked (a loaded machine, a fault of its own)
   // may still draw: its mapping of the device becomes plain memory, and
   // the device is given back through a mapping of its own.
-  void* fresh = fb::map(device.fd, device.bytes, nullptr);
-  if (fresh != MAP_FAILED) {
-    mmap(device.memory - device.lead, device.lead + device.bytes, PROT_READ | PROT_WRITE,
-         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
-    device.page_at = static_cast<uint8_t*>(fresh) + (device.page_at - device.memory);
-    device.memory = static_cast<uint8_t*>(fresh);
-  }
-  give_back_device();
+  const bool may_draw = !thread.parked.load();
+  if (may_draw) map_device_anew(true);
+  give_back_device(may_draw);
 }
 
 }  // namespace rt::relay
