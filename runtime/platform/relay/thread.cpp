@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "core/fatal_signals.h"
@@ -41,6 +42,7 @@ struct control {
   std::atomic<uint32_t> showing;  // the in-memory screen is what the device shows
   std::atomic<uint32_t> shows;    // counts the times it began to be shown
   std::atomic<uint32_t> wake;     // the thread sleeps on it while nothing is shown
+  std::atomic<uint32_t> drawing;  // the thread is in a refresh of the device
 };
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
               std::atomic<uint32_t>::is_always_lock_free);
@@ -117,6 +119,10 @@ void wake_thread() {
   syscall(SYS_futex, wake_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
   watch(wake_moment::wake_sent);
 }
+
+// A process that stops the showing waits on this until the refresh in
+// progress, if any, has ended.
+uint32_t* drawing_word() { return reinterpret_cast<uint32_t*>(&screen.word->drawing); }
 
 void sleep_unless_woken(uint32_t seen) {
   watch(wake_moment::thread_sleeps);
@@ -291,8 +297,13 @@ void* relay_loop(void*) {
     const uint32_t shows = screen.word->shows.load();
     if (shows != shows_seen) thread.shown->forget();  // the device was drawn by a direct mode
     shows_seen = shows;
+    // Set before showing is read, as stop_showing clears showing before
+    // it reads this: a refresh either sees the stop or is waited for.
+    screen.word->drawing.store(1);
     vscreen::picture page;
     if (screen.word->showing.load() && page_shown(page)) thread.shown->refresh(page, device.page);
+    screen.word->drawing.store(0);
+    syscall(SYS_futex, drawing_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
   }
   thread.parked.store(true);
   return nullptr;
@@ -393,7 +404,16 @@ int show(int fd, fb_var_screeninfo& request) {
 }
 
 void stop_showing() {
-  if (screen.word) screen.word->showing.store(0);
+  if (!screen.word) return;
+  screen.word->showing.store(0);
+  // A refresh that began before the stop would otherwise go on drawing
+  // the in-memory screen over the mode now on the device (and over what
+  // the program draws there next). A refresh takes well under a
+  // sixtieth of a second; a thread that died inside one (a fault of its
+  // own, an owner gone) is waited for at most a second.
+  const timespec sixtieth{0, 1000000000 / 60};
+  for (int i = 0; i < 60 && screen.word->drawing.load() != 0; ++i)
+    syscall(SYS_futex, drawing_word(), FUTEX_WAIT, 1, &sixtieth, nullptr, 0);
 }
 
 void finish() {

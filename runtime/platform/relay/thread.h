@@ -38,7 +38,8 @@ bool could_show(const fb_var_screeninfo& device_mode, const fb_var_screeninfo& r
 int show(int device, fb_var_screeninfo& request);
 
 // A mode went to the device itself (in any process): the relay draws
-// nothing until the next show.
+// nothing until the next show. Returns once a refresh in progress has
+// ended, so nothing of the in-memory screen reaches the device after.
 void stop_showing();
 
 // The owner's shutdown: the relay ends, and the device gets back the mode,
