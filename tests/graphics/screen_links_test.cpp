@@ -39,13 +39,8 @@ off_t length_of(const std::string& path) {
 // fs.protected_symlinks lets root follow them.
 TEST(ScreenLinks, ANewScreenIsNeverMadeThroughALinkOrInAnotherName) {
   temp_folder shared, mine;
-  ASSERT_EQ(chmod(shared.path("").c_str(), 01777), 0);
   const rt_test::other_user other;
-  if (other.there()) {
-    ASSERT_EQ(chown(shared.path("").c_str(), other.uid(), other.gid()), 0);
-  } else {
-    std::printf("the links are this user's: %s\n", other.why_not().c_str());
-  }
+  ASSERT_TRUE(other.share(shared.path("")));
   auto plant = [&](const std::string& target, const std::string& name) {
     ASSERT_EQ(symlink(target.c_str(), shared.path(name).c_str()), 0);
     if (other.there()) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +40,19 @@ class other_user {
   const std::string& why_not() const { return why_; }
   uid_t uid() const { return uid_; }
   gid_t gid() const { return gid_; }
+
+  // Makes folder a shared one (mode 1777) and, where there is this user,
+  // this user's, so that the links planted there are its own: the case in
+  // which even fs.protected_symlinks lets root follow them. False when the
+  // folder cannot be changed.
+  bool share(const std::string& folder) const {
+    if (chmod(folder.c_str(), 01777) != 0) return false;
+    if (!there()) {
+      std::printf("the links are this user's: %s\n", why_.c_str());
+      return true;
+    }
+    return chown(folder.c_str(), uid_, gid_) == 0;
+  }
 
  private:
   static constexpr const char* name = "rt-test-other";

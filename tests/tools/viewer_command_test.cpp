@@ -224,13 +224,8 @@ TEST(ViewerCommand, OptionsTakeValuesAfterAnEqualsSignInBothTools) {
 TEST(ViewerCommand, OutputsReplaceLinksAtTheirNamesAndNeverFollowThem) {
   if (!viewer::png_built) GTEST_SKIP() << "this vscreen has no --png";
   temp_folder shared, mine;
-  ASSERT_EQ(chmod(shared.path("").c_str(), 01777), 0);
   const rt_test::other_user other;
-  if (other.there()) {
-    ASSERT_EQ(chown(shared.path("").c_str(), other.uid(), other.gid()), 0);
-  } else {
-    std::printf("the links are this user's: %s\n", other.why_not().c_str());
-  }
+  ASSERT_TRUE(other.share(shared.path("")));
   const std::string victim = mine.path("victim");
   std::ofstream(victim) << "root's";
   std::vector<std::string> argv = {VSCREEN_PATH, "run", "--output", "none"};
