@@ -68,6 +68,7 @@ struct relay_thread {
   std::atomic<uint32_t> looping{0};  // the thread's start-up is over
   view* shown = nullptr;
   alignas(view) unsigned char view_storage[sizeof(view)];
+  wake_watcher watcher = nullptr;  // tests only (thread.h)
 };
 
 // The device as it was when the relay began; taken by the owner's first
@@ -93,10 +94,8 @@ shared_screen screen;
 relay_thread thread;
 taken_device device;
 
-wake_watcher watcher = nullptr;  // tests only (thread.h)
-
 void watch(wake_moment moment) {
-  if (watcher) watcher(moment);
+  if (thread.watcher) thread.watcher(moment);
 }
 
 void* anonymous(size_t bytes) {
@@ -433,7 +432,7 @@ void finish() {
   screen.word->showing.store(0);
 }
 
-void watch_wakes(wake_watcher w) { watcher = w; }
+void watch_wakes(wake_watcher w) { thread.watcher = w; }
 
 void finish_in_signal() {
   if (!thread.running || !owns_terminal()) return;
